@@ -1,0 +1,36 @@
+# Helpers shared by every module's CMakeLists.
+
+# qor_test(NAME sources... [LIBS libs...] [WINE_ONLY])
+# A GoogleTest program. Natively each case becomes its own ctest entry; under Wine the
+# program is one entry, so that one Wine start runs all of its cases.
+function(qor_test name)
+  cmake_parse_arguments(T "WINE_ONLY;NATIVE_ONLY" "" "LIBS" ${ARGN})
+  if(T_WINE_ONLY AND NOT QOR_WIN32)
+    return()
+  endif()
+  if(T_NATIVE_ONLY AND QOR_WIN32)
+    return()
+  endif()
+  add_executable(${name} ${T_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  if(QOR_WIN32)
+    add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
+endfunction()
+
+# qor_bench(NAME sources... [LIBS libs...]): a Google Benchmark program (native only).
+function(qor_bench name)
+  cmake_parse_arguments(B "" "" "LIBS" ${ARGN})
+  if(QOR_WIN32 OR NOT benchmark_FOUND)
+    return()
+  endif()
+  add_executable(${name} ${B_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+  if(NOT TARGET bench)
+    add_custom_target(bench)
+  endif()
+  add_dependencies(bench ${name})
+endfunction()
