@@ -35,11 +35,17 @@ wine_env_start() {
     # A crashing program must end (and fail its test) instead of waiting on a dialog.
     wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
       >>"$root/wine/wineboot.log" 2>&1
+  else
+    # Start Wine's own background processes here, so that they do not inherit the output
+    # of the first test (ctest would wait for them to close it).
+    wineboot >"$root/wine/wineboot.log" 2>&1
   fi
 }
 
 wine_env_stop() {
   if [ -n "$WINE_ENV_SERVER_PID" ]; then
+    # Ends the processes of our private prefix (Wine's own services among them).
+    wineserver -k 2>/dev/null || true
     kill "$WINE_ENV_SERVER_PID" 2>/dev/null || true
     wait "$WINE_ENV_SERVER_PID" 2>/dev/null || true
     WINE_ENV_SERVER_PID=""

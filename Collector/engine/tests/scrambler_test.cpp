@@ -69,8 +69,9 @@ TEST(Keystream, RoundTripOfSeveralSizes) {
         const std::vector<uint8_t> plain = Pattern(n);
         std::vector<uint8_t> buf = plain;
         const uint32_t s1 = EncodeKeystream(buf.data(), buf.size(), 0x1234u);
-        if (n >= 16)
+        if (n >= 16) {
             EXPECT_NE(buf, plain) << "size " << n;
+        }
         const uint32_t s2 = DecodeKeystream(buf.data(), buf.size(), 0x1234u);
         EXPECT_EQ(buf, plain) << "size " << n;
         EXPECT_EQ(s1, s2) << "size " << n;
