@@ -67,7 +67,20 @@ enum NotificationCode : uint32_t {
 };
 
 // Name of a notification code ("QOR_CUSTOM_ACTIVATE"), or nullptr outside 0..35.
-const char* NotificationCodeName(uint32_t code);
+inline const char* NotificationCodeName(uint32_t code) {
+    static const char* const names[QOR_NOTIFICATION_COUNT] = {
+        "QOR_NONE", "QOR_RESPONSE", "QOR_FTP_START", "QOR_FTP_DONE", "QOR_FTP_CANCEL",
+        "QOR_KEY_STOP", "QOR_BROWSE_INTEREST", "QOR_KEY_INTERRUPT", "QOR_CUSTOM_ACTIVATE",
+        "QOR_CUSTOM_UPDATE", "QOR_CUSTOM_COMPLETE", "QOR_CUSTOM_COMPLETE_ALL",
+        "QOR_CUSTOM_BROWSE_INTEREST", "QOR_CUSTOM_COMPLETE_1", "QOR_KEY_INTERRUPT_1",
+        "QOR_PELLAM_START", "QOR_PELLAM_STOP", "QOR_PELLAM_UPDATE", "QOR_PELLAM_COMPLETE",
+        "QOR_RESPONSE_SB", "QOR_HIDDEN_MODE", "QOR_NORMAL_MODE", "QOR_ADMIN_MODE",
+        "QOR_DEBUG_MODE", "QOR_IDLE_STATE", "QOR_ACTIVE_STATE", "QOR_END_THREAD",
+        "QOR_NEW_SETTINGS", "QOR_NEW_BEHAVIOUR", "QOR_APP_ERROR", "QOR_CUSTOM_CONNECT",
+        "QOR_CUSTOM_RECV", "QOR_STATUS_TEXT", "QOR_HTTP_URL", "QOR_WINDOW_URL",
+        "QOR_TITLE_UPDATE"};
+    return code < QOR_NOTIFICATION_COUNT ? names[code] : nullptr;
+}
 
 #pragma pack(push, 1)
 
