@@ -1,0 +1,20 @@
+// Loads the ARM client from its own folder and answers by exit code, for the test of a
+// folder that lacks the outside ARM library: 0 loaded, 10 not loaded with the load error
+// logged, 11 not loaded for another reason.
+#include "arm_adapter.h"
+#include "store_doubles.h"
+
+#include <windows.h>
+
+#include <string>
+
+int main() {
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path);
+    folder.resize(folder.find_last_of('\\'));
+    qor::CArmAdapter arm;
+    if (arm.Load(folder, 1, 0, folder))
+        return 0;
+    return qor_test::LogHas("ARM not initialized. Cannot load QorArm4.dll") ? 10 : 11;
+}
