@@ -106,3 +106,18 @@ RetentionAction RetentionFor(const char* name, bool isDirectory, const CivilDate
 }
 
 } // namespace qor
+
+namespace qor {
+
+TimeZoneTexts MakeZoneTexts(const ZoneQuery& q) {
+    char bias[24];
+    if (!q.SystemOk) {
+        std::snprintf(bias, sizeof bias, "%d", int(q.LibraryMinutesWest));
+        return {q.LibraryName, bias};
+    }
+    const int32_t total = q.Bias + (q.DaylightNow ? q.DaylightBias : q.StandardBias);
+    std::snprintf(bias, sizeof bias, "%+d", int(total));
+    return {q.DaylightNow ? q.DaylightName : q.StandardName, bias};
+}
+
+} // namespace qor

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "agent_data.h"
+
 namespace qor {
 
 struct CivilDate {
@@ -35,5 +37,22 @@ enum class RetentionAction { Skip, WrongType, Delete, Keep };
 // What the daily retention does with one entry of the log folder.
 RetentionAction RetentionFor(const char* name, bool isDirectory, const CivilDate& today, int days,
                              int* age);
+
+} // namespace qor
+
+namespace qor {
+
+// What the system said about the time zone when a record was written.
+struct ZoneQuery {
+    std::string LibraryName; // the run-time library's standard zone name
+    int32_t LibraryMinutesWest;
+    bool SystemOk; // the system's time-zone query succeeded
+    bool DaylightNow;
+    int32_t Bias, StandardBias, DaylightBias; // minutes to add to local time to get UTC
+    std::string StandardName, DaylightName;
+};
+
+// Fields 15 and 16 of the history record. Offsets are printed signed: UTC+1 is "-60".
+TimeZoneTexts MakeZoneTexts(const ZoneQuery& q);
 
 } // namespace qor

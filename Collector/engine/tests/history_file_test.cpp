@@ -345,3 +345,28 @@ TEST(MutexName, UpperCaseNameWithGlobalOnCitrix) {
 }
 
 } // namespace
+
+#include "system_clock.h"
+
+namespace {
+
+TEST(SystemZone, TextsFollowTheSystemQuery) {
+    const qor::ZoneQuery q = qor::SystemTimeZone::Query();
+    ASSERT_TRUE(q.SystemOk);
+    const qor::TimeZoneTexts t = qor::SystemTimeZone().Current();
+    const int32_t want = q.Bias + (q.DaylightNow ? q.DaylightBias : q.StandardBias);
+    EXPECT_EQ(std::atoi(t.Bias.c_str()), want);
+    EXPECT_TRUE(t.Bias[0] == '+' || t.Bias[0] == '-');
+    EXPECT_EQ(t.Name, q.DaylightNow ? q.DaylightName : q.StandardName);
+}
+
+TEST(SystemClockTest, UtcMillisAgreesWithTheLibraryClock) {
+    qor::SystemClock c;
+    const uint64_t before = uint64_t(time(nullptr));
+    const uint64_t ms = c.UtcMillis();
+    const uint64_t after = uint64_t(time(nullptr));
+    EXPECT_GE(ms / 1000, before);
+    EXPECT_LE(ms / 1000, after);
+}
+
+} // namespace

@@ -344,3 +344,35 @@ TEST(HistoryDates, RetentionByCalendarDays) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(HistoryZone, FieldsFifteenAndSixteen) {
+    struct Case {
+        qor::ZoneQuery q;
+        const char* name;
+        const char* bias;
+    } cases[] = {
+        {{"CET", -60, false, false, 0, 0, 0, "", ""}, "CET", "-60"}, // fallback, signed
+        {{"EST", 300, false, false, 0, 0, 0, "", ""}, "EST", "300"},
+        {{"CET", -60, true, false, -60, 0, -60, "W. Europe Standard Time",
+          "W. Europe Daylight Time"},
+         "W. Europe Standard Time",
+         "-60"},
+        {{"CET", -60, true, true, -60, 0, -60, "W. Europe Standard Time",
+          "W. Europe Daylight Time"},
+         "W. Europe Daylight Time",
+         "-120"},
+        {{"EST", 300, true, true, 300, 0, -60, "Eastern Standard Time", "Eastern Daylight Time"},
+         "Eastern Daylight Time",
+         "+240"},
+        {{"UTC", 0, true, false, 0, 0, 0, "UTC", "UTC"}, "UTC", "+0"},
+    };
+    for (const Case& c : cases) {
+        const qor::TimeZoneTexts t = qor::MakeZoneTexts(c.q);
+        EXPECT_EQ(t.Name, c.name);
+        EXPECT_EQ(t.Bias, c.bias);
+    }
+}
+
+} // namespace

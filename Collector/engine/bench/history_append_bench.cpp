@@ -1,0 +1,89 @@
+// Timing harness (run under Wine, not a test): records per second and bytes per second
+// appended through the history writer, against a plain WriteFile + FlushFileBuffers of
+// the same bytes, and their ratio, in one run.
+//   history_append_bench [records]
+#include "history_writer.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+void LogMsg(int, uint32_t, const char*, ...) {}
+
+namespace {
+
+struct FixedClock : qor::AgentClock {
+    uint32_t Tick() override { return GetTickCount(); }
+    uint64_t UtcMillis() override { return 1144191143000ull; }
+};
+
+double Seconds(const LARGE_INTEGER& a, const LARGE_INTEGER& b, const LARGE_INTEGER& f) {
+    return double(b.QuadPart - a.QuadPart) / double(f.QuadPart);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int records = argc > 1 ? std::atoi(argv[1]) : 2000;
+    char tmp[MAX_PATH];
+    GetTempPathA(MAX_PATH, tmp);
+    const std::string folder = std::string(tmp) + "qorhist_bench";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string dayFile = folder + "\\20060404.LOG";
+    const std::string plainFile = folder + "\\plain.bin";
+    DeleteFileA(dayFile.c_str());
+    DeleteFileA(plainFile.c_str());
+
+    std::vector<std::string> lines;
+    size_t bytes = 0;
+    for (int i = 0; i < records; ++i) {
+        char line[512];
+        std::snprintf(line, sizeof line,
+                      "NPV203^1144191143^04^orders.exe^%3.3x-%3.3x^09^2.000^12.345^02^Save order "
+                      "%d^Order entry^WS01^CORP^10.1.2.3^W. Europe Standard Time^-60^04/04/2006^"
+                      "22:52:25.000^0.120^1.880^Orders^jdoe^50.00^02^0.300^0.200^1.500^07^N/A\r\n",
+                      unsigned(i), unsigned(i * 7), i);
+        lines.push_back(line);
+        bytes += lines.back().size();
+    }
+
+    LARGE_INTEGER f, a, b;
+    QueryPerformanceFrequency(&f);
+    FixedClock clock;
+    double writerSeconds;
+    {
+        qor::HistoryFileWriter writer(folder, &clock, false);
+        QueryPerformanceCounter(&a);
+        for (const std::string& l : lines)
+            writer.WriteEncryptedFile(l);
+        QueryPerformanceCounter(&b);
+        writerSeconds = Seconds(a, b, f);
+    }
+    double plainSeconds;
+    {
+        HANDLE h = CreateFileA(plainFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        QueryPerformanceCounter(&a);
+        for (const std::string& l : lines) {
+            DWORD put;
+            WriteFile(h, l.data(), DWORD(l.size()), &put, nullptr);
+            FlushFileBuffers(h);
+        }
+        QueryPerformanceCounter(&b);
+        plainSeconds = Seconds(a, b, f);
+        CloseHandle(h);
+    }
+    std::printf("records %d, bytes %zu\n", records, bytes);
+    std::printf("history writer : %10.0f records/s %12.0f bytes/s\n", records / writerSeconds,
+                bytes / writerSeconds);
+    std::printf("plain write    : %10.0f records/s %12.0f bytes/s\n", records / plainSeconds,
+                bytes / plainSeconds);
+    std::printf("writer time / plain time: %.2f\n", writerSeconds / plainSeconds);
+    DeleteFileA(dayFile.c_str());
+    DeleteFileA(plainFile.c_str());
+    RemoveDirectoryA(folder.c_str());
+    return 0;
+}
