@@ -336,7 +336,6 @@ private:
     ViewData* Find(uint32_t pid, uint32_t tid, bool pidOnly);
     const ApplicationEntry* Entry(int index) const;
     ApplicationEntry* MutableEntry(int index);
-    void LogMismatch(uint32_t pid, uint32_t tid, bool pidOnly);
 
     StoreEnvironment env_;
     StoreSettings settings_;
