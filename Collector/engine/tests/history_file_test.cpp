@@ -339,6 +339,22 @@ TEST_F(DayFile, RetentionByAgeOncePerDay) {
     EXPECT_TRUE(exists("20060102.LOG"));
 }
 
+TEST_F(DayFile, WritingRunsTheRetentionFirst) {
+    clock.utcMs = kBase + 7 * kDay;
+    CreateDirectoryA(folder.c_str(), nullptr);
+    for (const char* n : {"20000101.LOG", "QorAgent.log"}) {
+        std::ofstream out(folder + "\\" + n);
+        out << "x";
+    }
+    LogRetention retention(folder + "\\");
+    HistoryFileWriter writer(folder, &clock, false, &retention, 10);
+    writer.WriteEncryptedFile("kept\r\n");
+    writer.Close();
+    EXPECT_EQ(GetFileAttributesA((folder + "\\20000101.LOG").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(GetFileAttributesA((folder + "\\QorAgent.log").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(Lines(Decode(PathFor(clock.utcMs))), std::vector<std::string>{"kept"});
+}
+
 TEST(MutexName, UpperCaseNameWithGlobalOnCitrix) {
     EXPECT_EQ(HistoryFileWriter::MutexName("..\\Log\\20060405.log", false), "20060405.LOG");
     EXPECT_EQ(HistoryFileWriter::MutexName("..\\Log\\20060405.LOG", true), "Global\\20060405.LOG");

@@ -219,6 +219,20 @@ TEST_F(QorArm4, EachFailingStepLeavesItsReason) {
     }
 }
 
+TEST_F(QorArm4, EndStopsAndDestroysAndLeavesTheFlags) {
+    TRAN_CLASS c{};
+    ASSERT_EQ(A().Init("Ends", &c), 0);
+    A().Reset();
+    EXPECT_EQ(A().End(&c), 0);
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"stop_application", "destroy_application name=RUX Ends"}));
+    EXPECT_EQ(c.Flags, TRAN_CLASS_INITIALISED | TRAN_CLASS_CUSTOM);
+    // A report after the end reaches the ARM library with the stopped handle.
+    TRAN_DATA d = Data();
+    EXPECT_EQ(A().Report(&c, &d), -21);
+    EXPECT_EQ(c.Reason, ARM_REASON_CORRELATOR);
+}
+
 TEST_F(QorArm4, TextsAreCutWithoutBrokenCharacters) {
     TRAN_CLASS c{};
     ASSERT_EQ(A().Init("Texts", &c), 0);

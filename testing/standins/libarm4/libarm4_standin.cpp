@@ -27,6 +27,7 @@ std::map<std::string, Fault> g_faults;
 std::map<std::string, int> g_counts;
 
 constexpr arm_error_t kBadArgument = -20;
+constexpr arm_error_t kStoppedHandle = -21; // a handle used after its application stopped
 constexpr uint32_t kIdMark = 0xA4A4A4A4u;
 
 void Record(const std::string& line) {
@@ -166,13 +167,16 @@ bool BufferOk(const char* fn, const arm_buffer4_t* b, std::string& line) {
     return true;
 }
 
-bool StartedHandle(const char* fn, arm_app_start_handle_t h) {
+// 0 when the handle is started; a stopped one is the caller's right to try and fail.
+arm_error_t StartedHandle(const char* fn, arm_app_start_handle_t h) {
     auto it = g_handles.find(h);
     if (it == g_handles.end())
-        return Violation(fn, "unknown application handle");
-    if (!it->second)
-        return Violation(fn, "application handle stopped");
-    return true;
+        return Bad(fn, "unknown application handle");
+    if (!it->second) {
+        Record(std::string(fn) + " REFUSED stopped handle");
+        return kStoppedHandle;
+    }
+    return 0;
 }
 
 } // namespace
@@ -276,8 +280,8 @@ arm_error_t arm_stop_application(arm_app_start_handle_t app_handle, arm_int32_t,
     arm_error_t code;
     if (Injected(fn, &code))
         return code;
-    if (!StartedHandle(fn, app_handle))
-        return kBadArgument;
+    if (const arm_error_t rc = StartedHandle(fn, app_handle))
+        return rc;
     g_handles[app_handle] = false;
     Record(fn);
     return 0;
@@ -293,8 +297,8 @@ arm_error_t arm_report_transaction(arm_app_start_handle_t app_handle, const arm_
     arm_error_t code;
     if (Injected(fn, &code))
         return code;
-    if (!StartedHandle(fn, app_handle))
-        return kBadArgument;
+    if (const arm_error_t rc = StartedHandle(fn, app_handle))
+        return rc;
     const std::string* tran = Known(tran_id);
     if (!tran)
         return Bad(fn, "unknown transaction id");
@@ -319,8 +323,8 @@ arm_error_t arm_generate_correlator(arm_app_start_handle_t app_handle, const arm
     arm_error_t code;
     if (Injected(fn, &code))
         return code;
-    if (!StartedHandle(fn, app_handle))
-        return kBadArgument;
+    if (const arm_error_t rc = StartedHandle(fn, app_handle))
+        return rc;
     const std::string* tran = Known(tran_id);
     if (!tran || !current_correlator)
         return Bad(fn, "unknown transaction id or no correlator");
