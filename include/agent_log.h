@@ -24,7 +24,9 @@ enum AgentLogArea : uint32_t {
 // printf-style; written when level is not above the trace level and area is 255 or
 // shares a bit with the area mask.
 void LogMsg(int level, uint32_t area, const char* format, ...)
-#if defined(__GNUC__)
+#if defined(__clang__)
+    __attribute__((format(printf, 3, 4)))
+#elif defined(__GNUC__)
     __attribute__((format(gnu_printf, 3, 4)))
 #endif
     ;
