@@ -54,8 +54,10 @@ public:
         out.clear();
         WIN32_FIND_DATAA data;
         FindCloser find{FindFirstFileA(pattern.c_str(), &data)};
+        // A folder that holds no module file lists empty; only a missing or unreadable
+        // folder fails.
         if (find.handle == INVALID_HANDLE_VALUE)
-            return false;
+            return GetLastError() == ERROR_FILE_NOT_FOUND;
         // Any failure of FindNextFile ends the listing, not only its normal end.
         do {
             out.push_back({data.cFileName, data.dwFileAttributes == FILE_ATTRIBUTE_DIRECTORY});
