@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "agent_log.h"
 #include "behaviour_text.h"
@@ -132,8 +133,11 @@ CBehaviorManager::~CBehaviorManager() {
 void CBehaviorManager::ResetModuleTable() {
     table_.reset();
     texts_.clear();
-    table_ = std::make_unique<ModuleTable>();
-    std::memset(table_.get(), 0, sizeof(ModuleTable));
+    table_.reset(new (std::nothrow) ModuleTable);
+    if (table_)
+        std::memset(table_.get(), 0, sizeof(ModuleTable));
+    else
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "Error: The module table could not be allocated...");
     currentModule_ = -1;
 }
 
@@ -148,7 +152,7 @@ const char* CBehaviorManager::KeepText(std::string_view text) {
 }
 
 ModuleRecord* CBehaviorManager::Writable(int i) {
-    return i >= 0 && i < kMaxModules ? &table_->Records[i] : nullptr;
+    return table_ && i >= 0 && i < kMaxModules ? &table_->Records[i] : nullptr;
 }
 
 const ModuleRecord* CBehaviorManager::Record(int i) const {
@@ -167,6 +171,8 @@ int CBehaviorManager::ReadBehaviorModules() {
     tn3270OptionList_.clear();
     browserFlag_ = 0;
     LogMsg(LOG_ERROR, AREA_ALWAYS, "Reading behavior modules...");
+    if (!table_)
+        return 0;
     const std::string directory = host_.CurrentDirectory();
     std::vector<DirectoryEntry> entries;
     if (!host_.ListDirectory(directory + "\\TC\\*.dat", entries)) {
@@ -269,6 +275,8 @@ void CBehaviorManager::StartModule(std::string_view line, const std::string& fil
 }
 
 void CBehaviorManager::ParseBehaviorModule(std::string_view text, const std::string& fileName) {
+    if (!table_)
+        return;
     LineSplitter lines(text);
     std::string_view raw;
     bool moduleOfThisFile = false;
@@ -550,30 +558,31 @@ std::string CBehaviorManager::GetAppName(int i) const {
 }
 
 namespace {
-template <typename T, size_t N> bool CopyTable(T* destination, const T (&source)[N], bool valid) {
+// Copies one table of kMaxDefinitions entries, or zeros when there is no source.
+template <typename T> bool CopyTable(T* destination, const T* source) {
     if (destination == nullptr)
         return false;
-    if (valid)
-        std::memcpy(destination, source, sizeof source);
+    if (source != nullptr)
+        std::memcpy(destination, source, sizeof(T) * kMaxDefinitions);
     else
-        std::memset(destination, 0, sizeof source);
-    return valid;
+        std::memset(destination, 0, sizeof(T) * kMaxDefinitions);
+    return source != nullptr;
 }
 
-template <typename T> bool CopyOne(T* destination, const T& source, bool valid) {
+template <typename T> bool CopyOne(T* destination, const T* source) {
     if (destination == nullptr)
         return false;
-    if (valid)
-        *destination = source;
+    if (source != nullptr)
+        *destination = *source;
     else
         std::memset(destination, 0, sizeof(T));
-    return valid;
+    return source != nullptr;
 }
 } // namespace
 
 #define QOR_TABLE_ACCESSOR(Name, Field)                                                            \
     bool CBehaviorManager::Name(MessageDefinition* destination, int i) const {                     \
-        return CopyTable(destination, table_->Records[InTable(i) ? i : 0].Field, InTable(i));      \
+        return CopyTable(destination, InTable(i) ? table_->Records[i].Field : nullptr);            \
     }
 QOR_TABLE_ACCESSOR(GetStartDefinitions, Start)
 QOR_TABLE_ACCESSOR(GetStartRangeDefinitions, StartRange)
@@ -584,16 +593,16 @@ QOR_TABLE_ACCESSOR(GetIgnoreDefinitions, Ignore)
 #undef QOR_TABLE_ACCESSOR
 
 bool CBehaviorManager::GetSdsStartDefinition(SdsDefinition* destination, int i) const {
-    return CopyOne(destination, table_->Records[InTable(i) ? i : 0].SdsStart, InTable(i));
+    return CopyOne(destination, InTable(i) ? &table_->Records[i].SdsStart : nullptr);
 }
 
 bool CBehaviorManager::GetSdsUpdateDefinition(SdsDefinition* destination, int i) const {
-    return CopyOne(destination, table_->Records[InTable(i) ? i : 0].SdsUpdate, InTable(i));
+    return CopyOne(destination, InTable(i) ? &table_->Records[i].SdsUpdate : nullptr);
 }
 
 bool CBehaviorManager::GetTitleFromWinIdDefinitions(StatusTextDefinition* destination,
                                                     int i) const {
-    return CopyTable(destination, table_->Records[InTable(i) ? i : 0].StatusTexts, InTable(i));
+    return CopyTable(destination, InTable(i) ? table_->Records[i].StatusTexts : nullptr);
 }
 
 uint32_t CBehaviorManager::GetAppId(int i) const {

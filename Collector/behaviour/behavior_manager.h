@@ -64,7 +64,8 @@ public:
     void SetReverseTitles(int32_t reverse) { reverseTitles_ = reverse; }
     int32_t GetReverseTitles() const { return reverseTitles_; }
 
-    // Releases the table with its rule texts and makes a new, zero-filled one.
+    // Releases the table with its rule texts and makes a new, zero-filled one. When that
+    // cannot be allocated the store has no table: it reads nothing and answers as empty.
     void ResetModuleTable();
 
     // Reading (module files in the folder TC below the current directory).
@@ -89,7 +90,7 @@ public:
 
     // Accessors. An index outside 0 to count - 1 answers 0 or the empty text, and the
     // table copies fill the destination with zeros and answer false.
-    int32_t GetModuleCount() const { return table_->Count; }
+    int32_t GetModuleCount() const { return table_ ? table_->Count : 0; }
     std::string GetModuleName(int i) const;
     std::string GetAppName(int i) const;
     bool GetStartDefinitions(MessageDefinition* destination, int i) const;
@@ -135,7 +136,7 @@ public:
 
 private:
     ModuleRecord* Writable(int i);
-    bool InTable(int i) const { return i >= 0 && i < table_->Count && i < kMaxModules; }
+    bool InTable(int i) const { return table_ && i >= 0 && i < table_->Count && i < kMaxModules; }
     const char* KeepText(std::string_view text);
     void ParseDefinitionList(MessageDefinition* table, int definition, std::string_view value,
                              bool clearStyleBit);

@@ -145,7 +145,7 @@ bool HasText(const char* text) {
 } // namespace
 
 bool CBehaviorManager::CheckInclude(int i, const std::string& url, const std::string& title) const {
-    if (i < 0 || i >= kMaxModules)
+    if (!table_ || i < 0 || i >= kMaxModules)
         return true;
     const ModuleRecord& record = table_->Records[i];
     bool result = true;
@@ -164,7 +164,7 @@ bool CBehaviorManager::CheckInclude(int i, const std::string& url, const std::st
 }
 
 bool CBehaviorManager::CheckExclude(int i, const std::string& url, const std::string& title) const {
-    if (i < 0 || i >= kMaxModules)
+    if (!table_ || i < 0 || i >= kMaxModules)
         return true;
     const ModuleRecord& record = table_->Records[i];
     for (const RulePair& rule : record.Exclude) {
@@ -201,7 +201,7 @@ std::string AliasLookup(const RulePair* list, const std::string& text) {
 } // namespace
 
 std::string CBehaviorManager::AliasTitle(int i, const std::string& title) const {
-    if (i < 0 || i >= kMaxModules || title.empty())
+    if (!table_ || i < 0 || i >= kMaxModules || title.empty())
         return {};
     const RulePair* list = table_->Records[i].AliasTitle;
     for (int k = 0; k < kMaxRules; ++k) {
@@ -218,13 +218,13 @@ std::string CBehaviorManager::AliasTitle(int i, const std::string& title) const 
 }
 
 std::string CBehaviorManager::AliasUrl(int i, const std::string& url) const {
-    if (i < 0 || i >= kMaxModules)
+    if (!table_ || i < 0 || i >= kMaxModules)
         return {};
     return AliasLookup(table_->Records[i].AliasUrl, url);
 }
 
 std::string CBehaviorManager::AliasPhrase(int i, const std::string& title) const {
-    if (i < 0 || i >= kMaxModules || title.empty())
+    if (!table_ || i < 0 || i >= kMaxModules || title.empty())
         return {};
     const RulePair* list = table_->Records[i].AliasPhrase;
     std::string working = title;
@@ -258,7 +258,7 @@ std::string CBehaviorManager::AliasPhrase(int i, const std::string& title) const
 }
 
 std::string CBehaviorManager::AliasClause(int i, const std::string& title) const {
-    if (i < 0 || i >= kMaxModules || title.empty())
+    if (!table_ || i < 0 || i >= kMaxModules || title.empty())
         return title;
     std::vector<std::string> clauses;
     std::string current;
@@ -290,7 +290,7 @@ std::string CBehaviorManager::AliasClause(int i, const std::string& title) const
 }
 
 std::string CBehaviorManager::ApplyTitleLevel(int i, const std::string& title) const {
-    if (i < 0 || i >= kMaxModules)
+    if (!table_ || i < 0 || i >= kMaxModules)
         return title;
     if (title.empty())
         return {};
