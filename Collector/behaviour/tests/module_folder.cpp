@@ -6,6 +6,18 @@
 
 #include "module_pack.h"
 
+#ifdef _WIN32
+#include <windows.h>
+static unsigned ProcessId() {
+    return unsigned(GetCurrentProcessId());
+}
+#else
+#include <unistd.h>
+static unsigned ProcessId() {
+    return unsigned(getpid());
+}
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -24,7 +36,8 @@ std::string ToHost(const fs::path& p) {
 
 ModuleFolder::ModuleFolder(const std::string& tag) {
     const fs::path base =
-        fs::temp_directory_path() / ("qor_behaviour_" + tag + "_" + std::to_string(++g_counter));
+        fs::temp_directory_path() / ("qor_behaviour_" + tag + "_" + std::to_string(ProcessId()) +
+                                     "_" + std::to_string(++g_counter));
     std::error_code ec;
     fs::remove_all(base, ec);
     fs::create_directories(base / "TC");
