@@ -203,6 +203,9 @@ struct tn_build {
             return;
         failed = true;
         CompileError& e = result->error;
+        // At the end of the input the count has passed the extra line end: name the last line.
+        if (size_t(line) > lines.size())
+            line = lines.empty() ? 1 : int(lines.size());
         e.line = line;
         e.lineText = LineText();
         e.message = message;
@@ -586,7 +589,8 @@ CompileResult CompileRuleText(const std::string& path, const std::string& text,
     for (size_t start = 0;;) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) {
-            b.lines.emplace_back(start, text.size() - start);
+            if (start < text.size() || b.lines.empty())
+                b.lines.emplace_back(start, text.size() - start);
             break;
         }
         b.lines.emplace_back(start, end - start);
