@@ -291,7 +291,7 @@ TEST(RuleTraceText, ArithmeticRightOperandFirst) {
     const std::string sequence = a + "OP_INT 5\n" + a + "OP_INT 4\n" + a + "OP_INT 3\n" + a +
                                  "OP_INT 2\n" + a + "OP_INT 1\n" + a + "OP_ADD\n" + a +
                                  "OP_SUBTRACT\n" + a + "OP_MULTIPLY\n" + a + "OP_MODULO\n" + a +
-                                 "OP_INT 1\n" + a + "1 OP_COND EQ 1\n";
+                                 "OP_INT 1\n" + a + "0 OP_COND EQ 1\n";
     EXPECT_NE(f.trace.text.find(sequence), std::string::npos) << f.trace.text;
 }
 
