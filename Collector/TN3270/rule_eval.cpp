@@ -283,6 +283,30 @@ bool Evaluator::Search(const Node* n) {
     const char* text = n->text.data();
     int64_t limit = ImageLimit();
     const char* screen = reinterpret_cast<const char*>(scb_->screen);
+    if (len > 0 && c0 == 1 && c1 == cols && r0 <= r1) {
+        // Whole rows are one run of positions in ascending order: scan it for the first
+        // character.
+        int64_t from = int64_t(cols) * (r0 - 1);
+        int64_t last = int64_t(cols) * r1 - 1; // last start position tried
+        if (last > limit - int64_t(len))
+            last = limit - int64_t(len);
+        while (from <= last) {
+            const void* hit = std::memchr(screen + from, text[0], size_t(last - from + 1));
+            if (!hit)
+                break;
+            int64_t offset = static_cast<const char*>(hit) - screen;
+            if (std::memcmp(screen + offset, text, len) == 0) {
+                scb_->searchRow = int32_t(offset / cols) + 1;
+                scb_->searchColumn = int32_t(offset % cols) + 1;
+                Trace("SEARCH: \"%s\" FOUND at row %d, col %d \n", n->text.c_str(),
+                      scb_->searchRow, scb_->searchColumn);
+                return true;
+            }
+            from = offset + 1;
+        }
+        Trace("SEARCH: \"%s\" NOT FOUND\n", n->text.c_str());
+        return false;
+    }
     for (int32_t r = r0; r <= r1; ++r) {
         for (int32_t c = c0; c <= c1; ++c) {
             int64_t offset = int64_t(cols) * (r - 1) + (c - 1);
