@@ -31,10 +31,10 @@ struct Change {
     uint8_t from, to;
 };
 
-const Change k273[] = {{0x43, 0x7B}, {0x4A, 0xC4}, {0x4F, 0x21}, {0x59, 0x7E}, {0x5A, 0xDC},
-                       {0x5F, 0x5E}, {0x63, 0x5B}, {0x6A, 0xF6}, {0x7C, 0xA7}, {0xA1, 0xDF},
-                       {0xB0, 0xA2}, {0xB5, 0x40}, {0xBA, 0xAC}, {0xBB, 0x7C}, {0xC0, 0xE4},
-                       {0xCC, 0xA6}};
+const Change k273[] = {{0x43, 0x7B}, {0x4A, 0xC4}, {0x4F, 0x21}, {0x59, 0x7E},
+                       {0x5A, 0xDC}, {0x5F, 0x5E}, {0x63, 0x5B}, {0x6A, 0xF6},
+                       {0x7C, 0xA7}, {0xA1, 0xDF}, {0xB0, 0xA2}, {0xB5, 0x40},
+                       {0xBA, 0xAC}, {0xBB, 0x7C}, {0xC0, 0xE4}, {0xCC, 0xA6}};
 const Change k274[] = {{0x4A, 0x5B}, {0x4F, 0x21}, {0x5A, 0x5D}, {0x5F, 0x5E},
                        {0xA1, 0xA8}, {0xC0, 0xE9}, {0xD0, 0xE8}, {0xE0, 0xE7}};
 const Change k277[] = {{0x47, 0x7D}, {0x4A, 0x23}, {0x4F, 0x21}, {0x5A, 0xD8}, {0x5B, 0xC5},
@@ -76,11 +76,12 @@ struct PageChanges {
     size_t count;
 };
 
-template <size_t N> PageChanges Of(const Change (&c)[N]) { return {c, N}; }
+template <size_t N> PageChanges Of(const Change (&c)[N]) {
+    return {c, N};
+}
 
-const PageChanges kChanges[11] = {{nullptr, 0}, Of(k273), Of(k274), Of(k277),
-                                  Of(k278),     Of(k280), Of(k284), Of(k285),
-                                  Of(k297),     Of(k500), Of(k871)};
+const PageChanges kChanges[11] = {{nullptr, 0}, Of(k273), Of(k274), Of(k277), Of(k278), Of(k280),
+                                  Of(k284),     Of(k285), Of(k297), Of(k500), Of(k871)};
 
 int PageIndex(const char* text) {
     if (!text)
@@ -101,7 +102,9 @@ void BuildBase(CodePage& page) {
 
 } // namespace
 
-bool IsSupportedCodePage(const char* text) { return PageIndex(text) >= 0; }
+bool IsSupportedCodePage(const char* text) {
+    return PageIndex(text) >= 0;
+}
 
 bool BuildCodePage(const char* text, CodePage& page) {
     BuildBase(page);

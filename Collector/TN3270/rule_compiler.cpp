@@ -223,8 +223,8 @@ struct tn_build {
         out->Fatal(result->fatal);
     }
 
-    Node* NewNode(NodeKind kind, ValueType type, const Node* l = nullptr,
-                  const Node* r = nullptr, const Node* t = nullptr) {
+    Node* NewNode(NodeKind kind, ValueType type, const Node* l = nullptr, const Node* r = nullptr,
+                  const Node* t = nullptr) {
         int depth = 1 + std::max({l ? l->depth : 0, r ? r->depth : 0, t ? t->depth : 0});
         if (depth > kMaxTreeDepth) {
             Report("yacc stack overflow", false);
@@ -243,8 +243,12 @@ struct tn_build {
 
 namespace {
 
-const Node* N(void* p) { return static_cast<const Node*>(p); }
-const std::string& S(void* p) { return *static_cast<const std::string*>(p); }
+const Node* N(void* p) {
+    return static_cast<const Node*>(p);
+}
+const std::string& S(void* p) {
+    return *static_cast<const std::string*>(p);
+}
 
 template <class F> auto Guard(tn_build* b, F f) -> decltype(f()) {
     try {
@@ -266,7 +270,9 @@ void tn_token(tn_build* b, const char* text, size_t length) {
     });
 }
 
-void tn_newline(tn_build* b) { ++b->line; }
+void tn_newline(tn_build* b) {
+    ++b->line;
+}
 
 int tn_integer(tn_build*, const char* digits, size_t length) {
     // A literal beyond the integer range stands for the largest integer.
@@ -279,7 +285,9 @@ int tn_integer(tn_build*, const char* digits, size_t length) {
     return int(v);
 }
 
-void tn_string_begin(tn_build* b) { b->string.clear(); }
+void tn_string_begin(tn_build* b) {
+    b->string.clear();
+}
 
 void tn_string_append(tn_build* b, const char* text, size_t length) {
     Guard(b, [&] {
@@ -331,9 +339,15 @@ void tn_report_fatal(tn_build* b, const char* message) {
     });
 }
 
-void tn_set_fatal_jump(tn_build* b, void* jump) { b->jump = jump; }
-void* tn_fatal_jump(tn_build* b) { return b->jump; }
-int tn_failed(const tn_build* b) { return b->failed ? 1 : 0; }
+void tn_set_fatal_jump(tn_build* b, void* jump) {
+    b->jump = jump;
+}
+void* tn_fatal_jump(tn_build* b) {
+    return b->jump;
+}
+int tn_failed(const tn_build* b) {
+    return b->failed ? 1 : 0;
+}
 
 void tn_syntax_error(tn_build* b, const char* message) {
     Guard(b, [&] {
@@ -399,8 +413,8 @@ void* tn_mk_compare(tn_build* b, int comparator, void* left, void* right) {
         const Node* r = N(right);
         if (l->type != r->type) {
             const char* word = comparator == CMP_CIEQ ? "??" : ComparatorWord(comparator);
-            b->Report("incompatible data types for operation " + PrintExpression(l) + " " +
-                          word + " " + PrintExpression(r),
+            b->Report("incompatible data types for operation " + PrintExpression(l) + " " + word +
+                          " " + PrintExpression(r),
                       false);
             return nullptr;
         }
@@ -421,8 +435,8 @@ static void* MakeLocate(tn_build* b, NodeKind kind, const Node* row, const Node*
                         const std::string& text) {
     const char* what = kind == NodeKind::Find ? "find" : "search";
     if (row->type != ValueType::Integer) {
-        b->Report(std::string(what) + ": incompatible data type for row value: " +
-                      PrintExpression(row) + "\n",
+        b->Report(std::string(what) +
+                      ": incompatible data type for row value: " + PrintExpression(row) + "\n",
                   false);
         return nullptr;
     }
@@ -451,8 +465,7 @@ void* tn_mk_find(tn_build* b, void* row, void* column, void* text) {
 }
 
 void* tn_mk_search(tn_build* b, void* row, void* column, void* text) {
-    return Guard(b,
-                 [&] { return MakeLocate(b, NodeKind::Search, N(row), N(column), S(text)); });
+    return Guard(b, [&] { return MakeLocate(b, NodeKind::Search, N(row), N(column), S(text)); });
 }
 
 void* tn_mk_msm(tn_build* b, void* text) {
@@ -665,8 +678,8 @@ std::string FormatErrorLines(const std::string& path, const CompileError& e) {
 }
 
 std::string FormatErrorBox(const std::string& path, const CompileError& e) {
-    std::string s = "Rulebase: " + path + "\nLine(" + std::to_string(e.line) + ")\n" +
-                    e.lineText + "\n" + e.message;
+    std::string s = "Rulebase: " + path + "\nLine(" + std::to_string(e.line) + ")\n" + e.lineText +
+                    "\n" + e.message;
     if (e.hasToken)
         s += " \"" + e.token + "\"";
     return s;

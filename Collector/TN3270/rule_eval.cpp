@@ -46,8 +46,8 @@ void Evaluator::Trace(const char* format, ...) {
     if (!trace_)
         return;
     char buf[1200];
-    int n = std::snprintf(buf, sizeof buf, "SCB: 0x%x ",
-                          unsigned(reinterpret_cast<uintptr_t>(scb_)));
+    int n =
+        std::snprintf(buf, sizeof buf, "SCB: 0x%x ", unsigned(reinterpret_cast<uintptr_t>(scb_)));
     va_list ap;
     va_start(ap, format);
     std::vsnprintf(buf + n, sizeof buf - size_t(n), format, ap);
@@ -111,24 +111,38 @@ bool Evaluator::Condition(const Node* n) {
                 return EqualNoCase(l.p, l.n, r.p, r.n);
             int c = CompareBytes(l.p, l.n, r.p, r.n);
             switch (cmp) {
-            case CMP_EQ: return c == 0;
-            case CMP_LT: return c < 0;
-            case CMP_GT: return c > 0;
-            case CMP_LE: return c <= 0;
-            case CMP_GE: return c >= 0;
-            case CMP_NE: return c != 0;
-            default: return false;
+            case CMP_EQ:
+                return c == 0;
+            case CMP_LT:
+                return c < 0;
+            case CMP_GT:
+                return c > 0;
+            case CMP_LE:
+                return c <= 0;
+            case CMP_GE:
+                return c >= 0;
+            case CMP_NE:
+                return c != 0;
+            default:
+                return false;
             }
         }
         Trace("%d %s %d\n", l.i, word, r.i);
         switch (cmp) {
-        case CMP_EQ: return l.i == r.i;
-        case CMP_LT: return l.i < r.i;
-        case CMP_GT: return l.i > r.i;
-        case CMP_LE: return l.i <= r.i;
-        case CMP_GE: return l.i >= r.i;
-        case CMP_NE: return l.i != r.i;
-        default: return false; // ~= holds only between strings
+        case CMP_EQ:
+            return l.i == r.i;
+        case CMP_LT:
+            return l.i < r.i;
+        case CMP_GT:
+            return l.i > r.i;
+        case CMP_LE:
+            return l.i <= r.i;
+        case CMP_GE:
+            return l.i >= r.i;
+        case CMP_NE:
+            return l.i != r.i;
+        default:
+            return false; // ~= holds only between strings
         }
     }
     default:
@@ -152,12 +166,24 @@ Evaluator::Value Evaluator::Expression(const Node* n) {
         const char* text = nullptr;
         size_t max = 0;
         switch (var.var) {
-        case Var::SysRows: v.i = scb_->rows; break;
-        case Var::SysCols: v.i = scb_->columns; break;
-        case Var::SysCRow: v.i = scb_->cursorRow; break;
-        case Var::SysCCol: v.i = scb_->cursorColumn; break;
-        case Var::SysRow: v.i = scb_->searchRow; break;
-        case Var::SysCol: v.i = scb_->searchColumn; break;
+        case Var::SysRows:
+            v.i = scb_->rows;
+            break;
+        case Var::SysCols:
+            v.i = scb_->columns;
+            break;
+        case Var::SysCRow:
+            v.i = scb_->cursorRow;
+            break;
+        case Var::SysCCol:
+            v.i = scb_->cursorColumn;
+            break;
+        case Var::SysRow:
+            v.i = scb_->searchRow;
+            break;
+        case Var::SysCol:
+            v.i = scb_->searchColumn;
+            break;
         case Var::SysKey:
             v.i = scb_->aid;
             Trace("OP_VAR &SYSAID=%d\n", v.i);
@@ -165,9 +191,18 @@ Evaluator::Value Evaluator::Expression(const Node* n) {
         case Var::Aid:
             v.i = n->value;
             break;
-        case Var::SysAppl: text = scb_->applId; max = kNameField; break;
-        case Var::SysTran: text = scb_->tranId; max = kNameField; break;
-        case Var::SysMsmId: text = scb_->msmId; max = 8; break;
+        case Var::SysAppl:
+            text = scb_->applId;
+            max = kNameField;
+            break;
+        case Var::SysTran:
+            text = scb_->tranId;
+            max = kNameField;
+            break;
+        case Var::SysMsmId:
+            text = scb_->msmId;
+            max = 8;
+            break;
         }
         if (text) {
             v.p = text;
@@ -298,8 +333,8 @@ bool Evaluator::Search(const Node* n) {
             if (std::memcmp(screen + offset, text, len) == 0) {
                 scb_->searchRow = int32_t(offset / cols) + 1;
                 scb_->searchColumn = int32_t(offset % cols) + 1;
-                Trace("SEARCH: \"%s\" FOUND at row %d, col %d \n", n->text.c_str(),
-                      scb_->searchRow, scb_->searchColumn);
+                Trace("SEARCH: \"%s\" FOUND at row %d, col %d \n", n->text.c_str(), scb_->searchRow,
+                      scb_->searchColumn);
                 return true;
             }
             from = offset + 1;

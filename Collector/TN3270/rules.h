@@ -30,8 +30,15 @@ enum class NodeKind : uint8_t {
 enum class ValueType : uint8_t { Integer, String, Key, Condition };
 
 // Comparator codes as the compiled form stores them.
-enum Comparator : int32_t { CMP_EQ = 0, CMP_LT = 1, CMP_GT = 2, CMP_LE = 3, CMP_GE = 4,
-                            CMP_NE = 5, CMP_CIEQ = 6 };
+enum Comparator : int32_t {
+    CMP_EQ = 0,
+    CMP_LT = 1,
+    CMP_GT = 2,
+    CMP_LE = 3,
+    CMP_GE = 4,
+    CMP_NE = 5,
+    CMP_CIEQ = 6
+};
 
 enum class Var : uint8_t {
     SysRows,
@@ -60,9 +67,9 @@ const VariableInfo* FindVariable(const char* name, size_t length);
 struct Node {
     NodeKind kind = NodeKind::Integer;
     ValueType type = ValueType::Integer;
-    int32_t value = 0;   // integer literal, comparator code or AID code
+    int32_t value = 0; // integer literal, comparator code or AID code
     const VariableInfo* variable = nullptr;
-    std::string text;    // string literal; FIND, SEARCH and MSM text
+    std::string text;            // string literal; FIND, SEARCH and MSM text
     const Node* left = nullptr;  // operands; FIND/SEARCH row, SUBSTR offset
     const Node* right = nullptr; // FIND/SEARCH column, SUBSTR length
     const Node* third = nullptr; // SUBSTR string
@@ -73,9 +80,9 @@ enum class ReturnKind : uint8_t { Text, Variable, Screen };
 
 struct ReturnClause {
     ReturnKind kind = ReturnKind::Text;
-    std::string text;                // text form
-    const Node* variable = nullptr;  // variable form
-    const Node* row = nullptr;       // screen form
+    std::string text;               // text form
+    const Node* variable = nullptr; // variable form
+    const Node* row = nullptr;      // screen form
     const Node* column = nullptr;
     const Node* length = nullptr;
 };
@@ -140,8 +147,7 @@ struct CompileResult {
 CompileResult CompileRuleFile(const std::string& path, CompileOutput& out);
 
 // Parses text as a rule base (no banner, no file); path only names it in messages.
-CompileResult CompileRuleText(const std::string& path, const std::string& text,
-                              CompileOutput& out);
+CompileResult CompileRuleText(const std::string& path, const std::string& text, CompileOutput& out);
 
 // The two report lines of a compile error: " path (line) : text" and "*** Error *** ...".
 std::string FormatErrorLines(const std::string& path, const CompileError& error);

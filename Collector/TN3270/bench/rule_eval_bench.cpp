@@ -88,8 +88,8 @@ void BM_EvaluateScreen(benchmark::State& st) {
         const char* t = e.Evaluate(r.rules.tranid, *scb, DIR_OUTPUT, page);
         benchmark::DoNotOptimize(t);
     }
-    st.counters["screens/s"] = benchmark::Counter(double(st.iterations()),
-                                                  benchmark::Counter::kIsRate);
+    st.counters["screens/s"] =
+        benchmark::Counter(double(st.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_EvaluateScreen);
 

@@ -14,7 +14,8 @@ public:
     void Log(const std::string& t) override { written += t.size(); }
     void Listing(const std::string& t) override { written += t.size(); }
     void Error(const std::string& path, const qor::tn::CompileError& e) override {
-        written += qor::tn::FormatErrorLines(path, e).size() + qor::tn::FormatErrorBox(path, e).size();
+        written +=
+            qor::tn::FormatErrorLines(path, e).size() + qor::tn::FormatErrorBox(path, e).size();
     }
     void Fatal(const std::string& m) override { written += m.size(); }
 };

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (r.status != CompileStatus::Ok)
         return 0;
 
-    static const char* const kTypes[] = {"IBM-3278-2", "IBM-3278-3", "IBM-3278-4",
+    static const char* const kTypes[] = {"IBM-3278-2",   "IBM-3278-3",  "IBM-3278-4",
                                          "IBM-3279-5-E", "IBM-DYNAMIC", "NVT"};
     auto scb = std::make_unique<Scb>();
     std::strcpy(scb->terminalType, kTypes[model % 6]);

@@ -14,58 +14,57 @@ using qor::tn::testing::TempRuleFile;
 
 namespace {
 
-const char kBanner[] =
-    "*********************************************************************\n"
-    "*  Zelmor Transaction Description Language Compiler V1.1.0          *\n"
-    "*             Build: Apr  4 2006 15:52:10                           *\n"
-    "*********************************************************************\n"
-    "\n";
+const char kBanner[] = "*********************************************************************\n"
+                       "*  Zelmor Transaction Description Language Compiler V1.1.0          *\n"
+                       "*             Build: Apr  4 2006 15:52:10                           *\n"
+                       "*********************************************************************\n"
+                       "\n";
 
 TEST(RuleCompilerFile, ListsARepresentativeRuleBase) {
-    const std::string source = "# emulators first\n"
-                               "EMULATOR(PCOMM.EXE);\n"
-                               "emulator ( wrq3270.exe ) ;\n"
-                               "APPLID: RETURN(\"CICS\");\n"
-                               "applid: find(1, 2, \"KSDS\") and &SYSKEY = &SYSPF3\n"
-                               "        return(\"TSO\") oninput;\n"
-                               "TRANID: SEARCH(0, 0, \"MENU\") RETURN(&SYSROW + 1, 1, 8) ONOUTPUT;\n"
-                               "TRANID: (SUBSTR(2, 3, \"ABCDEF\") ~EQ \"cde\") RETURN(&SYSTRAN);\n"
-                               "TRANID: MSM(\"DFH\") AND 1 + 2 * 3 >= 9 RETURN(&SYSMSMID) ONINPUT;\n"
-                               "TRANID: &SYSAPPL != \"X\" AND &SYSCROW < 3 AND &SYSCCOL > 4\n"
-                               "    RETURN(1, 1, &SYSCOLS % 7 - 1 / 2);\n";
+    const std::string source =
+        "# emulators first\n"
+        "EMULATOR(PCOMM.EXE);\n"
+        "emulator ( wrq3270.exe ) ;\n"
+        "APPLID: RETURN(\"CICS\");\n"
+        "applid: find(1, 2, \"KSDS\") and &SYSKEY = &SYSPF3\n"
+        "        return(\"TSO\") oninput;\n"
+        "TRANID: SEARCH(0, 0, \"MENU\") RETURN(&SYSROW + 1, 1, 8) ONOUTPUT;\n"
+        "TRANID: (SUBSTR(2, 3, \"ABCDEF\") ~EQ \"cde\") RETURN(&SYSTRAN);\n"
+        "TRANID: MSM(\"DFH\") AND 1 + 2 * 3 >= 9 RETURN(&SYSMSMID) ONINPUT;\n"
+        "TRANID: &SYSAPPL != \"X\" AND &SYSCROW < 3 AND &SYSCCOL > 4\n"
+        "    RETURN(1, 1, &SYSCOLS % 7 - 1 / 2);\n";
     const std::string path = TempRuleFile("golden.rul", source);
     RecordingOutput out;
     CompileResult r = CompileRuleFile(path, out);
     ASSERT_EQ(r.status, CompileStatus::Ok) << out.transcript;
-    const std::string expected =
-        std::string(kBanner) + "Rulebase input file: " + path + "\n" +
-        "Emulator(PCOMM.EXE)\n"
-        "Emulator(wrq3270.exe)\n"
-        "APPLID :\n"
-        "\tRETURN(\"CICS\")\n"
-        "\tONOUTPUT  ;\n"
-        "APPLID :\n"
-        "\tFIND(1, 2, \"KSDS\") AND (&SYSKEY EQ &SYSPF3)\n"
-        "\tRETURN(\"TSO\")\n"
-        "\tONINPUT  ;\n"
-        "TRANID :\n"
-        "\tSEARCH(0, 0, \"MENU\")\n"
-        "\tRETURN( (&SYSROW + 1) ,1 ,8 )\n"
-        "\tONOUTPUT  ;\n"
-        "TRANID :\n"
-        "\t(SUBSTR(2, 3, \"ABCDEF\") ~= \"cde\")\n"
-        "\tRETURN(&SYSTRAN)\n"
-        "\tONOUTPUT  ;\n"
-        "TRANID :\n"
-        "\tMSM(\"DFH\") AND (((1 + 2) * 3) GE 9)\n"
-        "\tRETURN(&SYSMSMID)\n"
-        "\tONINPUT  ;\n"
-        "TRANID :\n"
-        "\t(&SYSAPPL NE \"X\") AND (&SYSCROW LT 3) AND (&SYSCCOL GT 4)\n"
-        "\tRETURN( 1 ,1 ,(((&SYSCOLS % 7) - 1) / 2) )\n"
-        "\tONOUTPUT  ;\n"
-        "Rulebase compiled successfully\n"
-        "\n";
+    const std::string expected = std::string(kBanner) + "Rulebase input file: " + path + "\n" +
+                                 "Emulator(PCOMM.EXE)\n"
+                                 "Emulator(wrq3270.exe)\n"
+                                 "APPLID :\n"
+                                 "\tRETURN(\"CICS\")\n"
+                                 "\tONOUTPUT  ;\n"
+                                 "APPLID :\n"
+                                 "\tFIND(1, 2, \"KSDS\") AND (&SYSKEY EQ &SYSPF3)\n"
+                                 "\tRETURN(\"TSO\")\n"
+                                 "\tONINPUT  ;\n"
+                                 "TRANID :\n"
+                                 "\tSEARCH(0, 0, \"MENU\")\n"
+                                 "\tRETURN( (&SYSROW + 1) ,1 ,8 )\n"
+                                 "\tONOUTPUT  ;\n"
+                                 "TRANID :\n"
+                                 "\t(SUBSTR(2, 3, \"ABCDEF\") ~= \"cde\")\n"
+                                 "\tRETURN(&SYSTRAN)\n"
+                                 "\tONOUTPUT  ;\n"
+                                 "TRANID :\n"
+                                 "\tMSM(\"DFH\") AND (((1 + 2) * 3) GE 9)\n"
+                                 "\tRETURN(&SYSMSMID)\n"
+                                 "\tONINPUT  ;\n"
+                                 "TRANID :\n"
+                                 "\t(&SYSAPPL NE \"X\") AND (&SYSCROW LT 3) AND (&SYSCCOL GT 4)\n"
+                                 "\tRETURN( 1 ,1 ,(((&SYSCOLS % 7) - 1) / 2) )\n"
+                                 "\tONOUTPUT  ;\n"
+                                 "Rulebase compiled successfully\n"
+                                 "\n";
     EXPECT_EQ(out.transcript, expected);
     EXPECT_EQ(r.emulators, (std::vector<std::string>{"PCOMM.EXE", "wrq3270.exe"}));
     EXPECT_EQ(r.rules.applid.size(), 2u);
@@ -77,7 +76,8 @@ TEST(RuleCompilerFile, MissingFileIsAFailedCompile) {
     RecordingOutput out;
     CompileResult r = CompileRuleFile(path, out);
     EXPECT_EQ(r.status, CompileStatus::Failed);
-    EXPECT_EQ(out.transcript, std::string(kBanner) + "Failed to open rulebase file: " + path + "\n");
+    EXPECT_EQ(out.transcript,
+              std::string(kBanner) + "Failed to open rulebase file: " + path + "\n");
 }
 
 TEST(RuleCompilerFile, ErrorIsReportedBeforeTheFailedLine) {
@@ -153,8 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "TRANID :\n\tSEARCH(0, 0, \"X\")\n\tRETURN(\"s\")\n\tONOUTPUT  ;\n"},
         ListingCase{"MsmOnInputInTranid", "TRANID: MSM(\"A\") RETURN(\"m\") ONINPUT;",
                     "TRANID :\n\tMSM(\"A\")\n\tRETURN(\"m\")\n\tONINPUT  ;\n"},
-        ListingCase{"EscapedQuoteAndNoOtherEscapes",
-                    "APPLID: RETURN(\"say \\\"hi\\\" \\n\");",
+        ListingCase{"EscapedQuoteAndNoOtherEscapes", "APPLID: RETURN(\"say \\\"hi\\\" \\n\");",
                     "APPLID :\n\tRETURN(\"say \"hi\" \\n\")\n\tONOUTPUT  ;\n"},
         ListingCase{"StringAcrossLines", "APPLID: RETURN(\"two\nlines\");",
                     "APPLID :\n\tRETURN(\"two\nlines\")\n\tONOUTPUT  ;\n"},
@@ -199,14 +198,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ErrorCase{"SyntaxError", "APPLID: RETURN(\"A\") ;\nTRANID RETURN(\"B\");", 2,
                   "syntax error", "RETURN"},
-        ErrorCase{"SyntaxErrorAtStringToken", "APPLID: \"x\" RETURN(\"A\");", 1,
-                  "syntax error", "RETURN"},
-        ErrorCase{"MissingSemicolonAtTheEnd", "APPLID: RETURN(\"A\")", 1, "syntax error",
-                  nullptr},
-        ErrorCase{"LowerCaseComparatorIsAName", "TRANID: 1 eq 1 RETURN(\"A\");", 1,
-                  "syntax error", "eq"},
-        ErrorCase{"NameInAnExpression", "TRANID: ABC = 1 RETURN(\"A\");", 1, "syntax error",
-                  "ABC"},
+        ErrorCase{"SyntaxErrorAtStringToken", "APPLID: \"x\" RETURN(\"A\");", 1, "syntax error",
+                  "RETURN"},
+        ErrorCase{"MissingSemicolonAtTheEnd", "APPLID: RETURN(\"A\")", 1, "syntax error", nullptr},
+        ErrorCase{"LowerCaseComparatorIsAName", "TRANID: 1 eq 1 RETURN(\"A\");", 1, "syntax error",
+                  "eq"},
+        ErrorCase{"NameInAnExpression", "TRANID: ABC = 1 RETURN(\"A\");", 1, "syntax error", "ABC"},
         ErrorCase{"EmptyRuleBase", "# nothing\n", 1, "syntax error", nullptr},
         ErrorCase{"LowerCaseVariable", "TRANID: &sysrows = 24 RETURN(\"A\");", 1,
                   "Invalid variable", "&sysrows"},
@@ -216,10 +213,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"Dollar", "APPLID: $", 1, "invalid character", "$"},
         ErrorCase{"LoneBang", "TRANID: 1 ! 2 RETURN(\"A\");", 1, "invalid character", "!"},
         ErrorCase{"LoneTilde", "TRANID: 1 ~ 2 RETURN(\"A\");", 1, "invalid character", "~"},
-        ErrorCase{"LoneCarriageReturn", "APPLID:\r RETURN(\"A\");", 1, "invalid character",
-                  "\r"},
-        ErrorCase{"HashInsideALine", "APPLID: RETURN(\"A\"); # no comment", 1,
-                  "invalid character", "#"},
+        ErrorCase{"LoneCarriageReturn", "APPLID:\r RETURN(\"A\");", 1, "invalid character", "\r"},
+        ErrorCase{"HashInsideALine", "APPLID: RETURN(\"A\"); # no comment", 1, "invalid character",
+                  "#"},
         ErrorCase{"AddString", "TRANID: 1 + \"a\" = 1 RETURN(\"A\");", 1,
                   "incompatible data types for operation: 1 + \"a\"\n", nullptr},
         ErrorCase{"SubtractKey", "TRANID: &SYSKEY - 1 = 1 RETURN(\"A\");", 1,
@@ -258,8 +254,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "return: incompatible data type for length value: \"8\"\n", nullptr},
         ErrorCase{"ReturnSubstr", "TRANID: RETURN(SUBSTR(0, 2, &SYSTRAN));", 1,
                   "return: non-string expression", nullptr},
-        ErrorCase{"ReturnInteger", "APPLID: RETURN(&SYSROWS);", 1,
-                  "return: non-string expression", nullptr},
+        ErrorCase{"ReturnInteger", "APPLID: RETURN(&SYSROWS);", 1, "return: non-string expression",
+                  nullptr},
         ErrorCase{"ReturnKey", "APPLID: RETURN(&SYSPF1);", 1, "return: non-string expression",
                   nullptr},
         ErrorCase{"SubstrOffset", "TRANID: SUBSTR(\"0\", 1, \"ab\") = \"a\" RETURN(\"A\");", 1,
@@ -273,8 +269,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "RETURN(\"A\") ONINPUT;",
                   3, "MSM function not allowed with ONINPUT", nullptr},
         ErrorCase{"ErrorAfterAStringAcrossLines",
-                  "APPLID: RETURN(\"one\ntwo\nthree\");\nTRANID: FIND(0,1,\"x\") RETURN(\"B\");",
-                  4, "find: do not specify zero for row value\n", nullptr}),
+                  "APPLID: RETURN(\"one\ntwo\nthree\");\nTRANID: FIND(0,1,\"x\") RETURN(\"B\");", 4,
+                  "find: do not specify zero for row value\n", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RuleErrorText, LineTextLosesItsLeadingBlanks) {
@@ -292,8 +288,9 @@ TEST(RuleErrorText, TokenIsQuotedAfterTheMessage) {
     RecordingOutput out;
     CompileRuleText("t.rul", "APPLID: RETURN(&SYSFOO);", out);
     ASSERT_EQ(out.errors.size(), 1u);
-    EXPECT_EQ(FormatErrorLines("t.rul", out.errors[0]),
-              " t.rul (1) : APPLID: RETURN(&SYSFOO);\n*** Error *** Invalid variable \"&SYSFOO\"\n");
+    EXPECT_EQ(
+        FormatErrorLines("t.rul", out.errors[0]),
+        " t.rul (1) : APPLID: RETURN(&SYSFOO);\n*** Error *** Invalid variable \"&SYSFOO\"\n");
     EXPECT_EQ(FormatErrorBox("t.rul", out.errors[0]),
               "Rulebase: t.rul\nLine(1)\nAPPLID: RETURN(&SYSFOO);\nInvalid variable \"&SYSFOO\"");
 }
@@ -399,8 +396,7 @@ TEST(RuleRepeat, EveryCompileStartsAfresh) {
     // never carry over.
     for (int round = 0; round < 3; ++round) {
         RecordingOutput bad;
-        EXPECT_EQ(CompileRuleText("t.rul", "APPLID: RETURN(\"x", bad).status,
-                  CompileStatus::Fatal);
+        EXPECT_EQ(CompileRuleText("t.rul", "APPLID: RETURN(\"x", bad).status, CompileStatus::Fatal);
         RecordingOutput bad2;
         CompileRuleText("t.rul", "\n\nAPPLID: (((", bad2);
         ASSERT_EQ(bad2.errors.size(), 1u);
@@ -426,7 +422,8 @@ TEST(RuleBaseSets, FailedRecompileKeepsTheActiveRules) {
     ASSERT_EQ(base.Active().applid.size(), 1u);
     const Rule* before = &base.Active().applid[0];
 
-    const std::string broken = TempRuleFile("broken.rul", "APPLID: RETURN(\"TWO\");\nTRANID: FIND(");
+    const std::string broken =
+        TempRuleFile("broken.rul", "APPLID: RETURN(\"TWO\");\nTRANID: FIND(");
     EXPECT_EQ(base.Compile(broken, out, true), CompileStatus::Failed);
     EXPECT_EQ(&base.Active().applid[0], before);
     EXPECT_EQ(base.Active().applid[0].ret.text, "ONE");

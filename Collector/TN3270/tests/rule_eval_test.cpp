@@ -57,7 +57,8 @@ struct Fixture {
     }
     std::string Addr() const {
         char buf[32];
-        std::snprintf(buf, sizeof buf, "SCB: 0x%x ", unsigned(reinterpret_cast<uintptr_t>(scb.get())));
+        std::snprintf(buf, sizeof buf, "SCB: 0x%x ",
+                      unsigned(reinterpret_cast<uintptr_t>(scb.get())));
         return buf;
     }
 };
@@ -114,12 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "SEARCH(0, 0, \"KEY\") AND &SYSROW = 3 AND &SYSCOL = 10 RETURN(\"r3c10\")",
                    "r3c10"},
         ScreenCase{"SearchOneRow", "SEARCH(5, 0, \"KEY\") AND &SYSCOL = 1 RETURN(\"r5\")", "r5"},
-        ScreenCase{"SearchOneColumn", "SEARCH(0, 1, \"KEY\") AND &SYSROW = 5 RETURN(\"c1\")",
-                   "c1"},
+        ScreenCase{"SearchOneColumn", "SEARCH(0, 1, \"KEY\") AND &SYSROW = 5 RETURN(\"c1\")", "c1"},
         ScreenCase{"SearchOnePosition", "SEARCH(3, 10, \"KEY\") RETURN(\"p\")", "p"},
         ScreenCase{"SearchWrongPosition", "SEARCH(3, 11, \"KEY\") RETURN(\"p\")", "<next>"},
-        ScreenCase{"SearchIntoTheNextRow", "SEARCH(1, 0, \"WRAPSABC\") AND &SYSCOL = 76 "
-                                           "RETURN(\"w\")",
+        ScreenCase{"SearchIntoTheNextRow",
+                   "SEARCH(1, 0, \"WRAPSABC\") AND &SYSCOL = 76 "
+                   "RETURN(\"w\")",
                    "w"},
         ScreenCase{"SearchLastPosition", "SEARCH(0, 0, \"END\") AND &SYSROW = 24 RETURN(\"e\")",
                    "e"},
@@ -127,8 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"SearchNegativeRow", "SEARCH(0 - 1, 0, \"KEY\") RETURN(\"n\")", "<next>"},
         ScreenCase{"SearchNegativeColumn", "SEARCH(4, 0 - 70, \"KEY\") RETURN(\"n\")", "<next>"},
         ScreenCase{"SearchRowBelowTheScreen", "SEARCH(25, 0, \" \") RETURN(\"n\")", "<next>"},
-        ScreenCase{"SearchColumnRightOfTheScreen", "SEARCH(2, 81, \" \") RETURN(\"n\")",
-                   "<next>"},
+        ScreenCase{"SearchColumnRightOfTheScreen", "SEARCH(2, 81, \" \") RETURN(\"n\")", "<next>"},
         ScreenCase{"SearchNotFoundClearsTheHit",
                    "SEARCH(0, 0, \"KEY\") AND SEARCH(0, 0, \"NOPE\") RETURN(\"x\")", "<next>"},
         // Comparisons.
@@ -152,22 +152,22 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"EmptyMsmIdentifier", "&SYSMSMID = \"\" RETURN(\"nomsm\")", "nomsm"},
         // Arithmetic: one precedence, truncation toward zero, trap cases.
         ScreenCase{"LeftToRight", "1 + 2 * 3 = 9 RETURN(\"ltr\")", "ltr"},
-        ScreenCase{"TruncatesTowardZero", "(0 - 7) / 2 = 0 - 3 AND (0 - 7) % 2 = 0 - 1 "
-                                          "RETURN(\"tz\")",
+        ScreenCase{"TruncatesTowardZero",
+                   "(0 - 7) / 2 = 0 - 3 AND (0 - 7) % 2 = 0 - 1 "
+                   "RETURN(\"tz\")",
                    "tz"},
         ScreenCase{"ZeroDivide", "&SYSCROW / 0 = 1 RETURN(\"div\")", "<next>"},
         ScreenCase{"ZeroModulo", "&SYSCROW % 0 = 0 RETURN(\"mod\")", "<next>"},
-        ScreenCase{"ZeroDivideEvenWhenTheComparisonWouldHold", "5 / 0 = 0 RETURN(\"z\")",
-                   "<next>"},
+        ScreenCase{"ZeroDivideEvenWhenTheComparisonWouldHold", "5 / 0 = 0 RETURN(\"z\")", "<next>"},
         ScreenCase{"MinDividedByMinusOne", "(0 - 2147483647 - 1) / (0 - 1) = 0 RETURN(\"trap\")",
                    "<next>"},
         ScreenCase{"MinModuloMinusOne", "(0 - 2147483647 - 1) % (0 - 1) = 0 RETURN(\"trap\")",
                    "<next>"},
-        ScreenCase{"MinusOneIsFineOtherwise", "(0 - 2147483647) / (0 - 1) = 2147483647 "
-                                              "RETURN(\"ok\")",
+        ScreenCase{"MinusOneIsFineOtherwise",
+                   "(0 - 2147483647) / (0 - 1) = 2147483647 "
+                   "RETURN(\"ok\")",
                    "ok"},
-        ScreenCase{"AdditionWraps", "2147483647 + 1 = 0 - 2147483647 - 1 RETURN(\"wrap\")",
-                   "wrap"},
+        ScreenCase{"AdditionWraps", "2147483647 + 1 = 0 - 2147483647 - 1 RETURN(\"wrap\")", "wrap"},
         ScreenCase{"MultiplicationWraps", "65536 * 65536 = 0 RETURN(\"wrap\")", "wrap"},
         // SUBSTR.
         ScreenCase{"Substr", "SUBSTR(2, 3, \"ABCDEF\") = \"CDE\" RETURN(\"s\")", "s"},
@@ -258,12 +258,12 @@ TEST(RuleTraceText, TracesARuleAsItRuns) {
         "Condition: ((&SYSCROW / 0) EQ 1) onoutput\n" + a + "OP_INT 0\n" + a +
         "OP_VAR &SYSCROW=5\n" + a + "RULEC ZERO DIVIDE EXCEPTION\n" + a + "OP_INT 1\n" + a +
         "0 OP_COND EQ 1\n" + a + "EXCEPTION. CONDITION FALSE\n" +
-        "Condition: FIND(2, 1, \"AB\") AND SEARCH(0, 0, \"KEY\") onoutput\n" + a + "OP_AND\n" +
-        a + "OP_INT 2\n" + a + "OP_INT 1\n" + a + "FIND(2, 1, \"AB\")\n" + a +
-        "Find text: AB\n" + a + "OP_INT 0\n" + a + "OP_INT 0\n" + a +
-        "SEARCH(0, 0, \"KEY\")\n" + a + "search_row=0, search_col=0\n" + a +
-        "SEARCH: \"KEY\" FOUND at row 3, col 10 \n" + a + "CONDITION TRUE\n" + a +
-        "OP_VAR &SYSROW=3\n" + a + "OP_INT 1\n" + a + "OP_INT 80\n" + a + "RETURNING:          KEY\n";
+        "Condition: FIND(2, 1, \"AB\") AND SEARCH(0, 0, \"KEY\") onoutput\n" + a + "OP_AND\n" + a +
+        "OP_INT 2\n" + a + "OP_INT 1\n" + a + "FIND(2, 1, \"AB\")\n" + a + "Find text: AB\n" + a +
+        "OP_INT 0\n" + a + "OP_INT 0\n" + a + "SEARCH(0, 0, \"KEY\")\n" + a +
+        "search_row=0, search_col=0\n" + a + "SEARCH: \"KEY\" FOUND at row 3, col 10 \n" + a +
+        "CONDITION TRUE\n" + a + "OP_VAR &SYSROW=3\n" + a + "OP_INT 1\n" + a + "OP_INT 80\n" + a +
+        "RETURNING:          KEY\n";
     EXPECT_EQ(f.trace.text, expected);
 }
 
@@ -278,8 +278,8 @@ TEST(RuleTraceText, NamesComparatorsVariablesAndFailures) {
     for (const std::string& line :
          {a + "OP_VAR &SYSAID=243\n", a + "OP_VAR &SYSPF3=243\n", a + "243 OP_COND_NE 243\n",
           a + "CONDITION FALSE\n", a + "Find offset: 2320 outside buffer boundary.\n",
-          a + "SEARCH: \"QQ\" NOT FOUND\n", a + "OP_VAR &SYSAPPL=CICSPROD\n",
-          a + "OP_SUBSTR IC\n", a + "IC OP_COND EQ IC\n", a + "return_text: text\n"})
+          a + "SEARCH: \"QQ\" NOT FOUND\n", a + "OP_VAR &SYSAPPL=CICSPROD\n", a + "OP_SUBSTR IC\n",
+          a + "IC OP_COND EQ IC\n", a + "return_text: text\n"})
         EXPECT_NE(f.trace.text.find(line), std::string::npos) << line << f.trace.text;
 }
 
@@ -330,7 +330,7 @@ struct MsmCase {
     const char* onScreen; // what the host record spells (ANSI); 7 + 8 characters at least
     const char* rule;
     bool tn3270e;
-    size_t cut;          // record length cut to this when nonzero
+    size_t cut; // record length cut to this when nonzero
     const char* expected;
     const char* msmId;
 };
@@ -354,26 +354,34 @@ TEST_P(MsmRules, MatchTheHostRecord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Records, MsmRules,
-    ::testing::Values(
-        MsmCase{"Match", "037", "DFHMENUABCD1234", "MSM(\"DFHM\") RETURN(&SYSMSMID)", false, 0,
-                "ABCD1234", "ABCD1234"},
-        MsmCase{"Mismatch", "037", "DFHMENUABCD1234", "MSM(\"DFHX\") RETURN(&SYSMSMID)", false,
-                0, "<next>", ""},
-        MsmCase{"Tn3270eHeaderSkipped", "037", "IMSMENU99887766",
-                "MSM(\"IMS\") RETURN(&SYSMSMID)", true, 0, "99887766", "99887766"},
-        MsmCase{"GermanPage", "273", "\xC4NDERN \xC4\xD6\xDC" "12345",
-                "MSM(\"\xC4NDERN\") RETURN(&SYSMSMID)", false, 0, "\xC4\xD6\xDC" "12345",
-                "\xC4\xD6\xDC" "12345"},
-        MsmCase{"GermanTextOnTheUsPage", "037", "\xC4NDERN \xC4\xD6\xDC" "12345",
-                "MSM(\"[NDERN\") RETURN(&SYSMSMID)", false, 0, "<next>", ""},
-        MsmCase{"ShortRecord", "037", "DFHMENUABCD1234", "MSM(\"DFH\") RETURN(&SYSMSMID)", false,
-                22, "<next>", ""},
-        MsmCase{"ShortTn3270eRecord", "037", "DFHMENUABCD1234", "MSM(\"DFH\") RETURN(\"m\")",
-                true, 26, "<next>", ""},
-        MsmCase{"OnlySixteenCharactersCompared", "037", "ABCDEFGHIJKLMNOP",
-                "MSM(\"ABCDEFGHIJKLMNOPQRS\") RETURN(\"long\")", false, 0, "long", "HIJKLMNO"},
-        MsmCase{"TextLongerThanTheRecord", "037", "ABCDEFGHIJKLMNOP",
-                "MSM(\"ABCDEFGHIJKLMNOP\") RETURN(\"long\")", false, 22, "<next>", ""}),
+    ::testing::Values(MsmCase{"Match", "037", "DFHMENUABCD1234", "MSM(\"DFHM\") RETURN(&SYSMSMID)",
+                              false, 0, "ABCD1234", "ABCD1234"},
+                      MsmCase{"Mismatch", "037", "DFHMENUABCD1234",
+                              "MSM(\"DFHX\") RETURN(&SYSMSMID)", false, 0, "<next>", ""},
+                      MsmCase{"Tn3270eHeaderSkipped", "037", "IMSMENU99887766",
+                              "MSM(\"IMS\") RETURN(&SYSMSMID)", true, 0, "99887766", "99887766"},
+                      MsmCase{"GermanPage", "273",
+                              "\xC4NDERN \xC4\xD6\xDC"
+                              "12345",
+                              "MSM(\"\xC4NDERN\") RETURN(&SYSMSMID)", false, 0,
+                              "\xC4\xD6\xDC"
+                              "12345",
+                              "\xC4\xD6\xDC"
+                              "12345"},
+                      MsmCase{"GermanTextOnTheUsPage", "037",
+                              "\xC4NDERN \xC4\xD6\xDC"
+                              "12345",
+                              "MSM(\"[NDERN\") RETURN(&SYSMSMID)", false, 0, "<next>", ""},
+                      MsmCase{"ShortRecord", "037", "DFHMENUABCD1234",
+                              "MSM(\"DFH\") RETURN(&SYSMSMID)", false, 22, "<next>", ""},
+                      MsmCase{"ShortTn3270eRecord", "037", "DFHMENUABCD1234",
+                              "MSM(\"DFH\") RETURN(\"m\")", true, 26, "<next>", ""},
+                      MsmCase{"OnlySixteenCharactersCompared", "037", "ABCDEFGHIJKLMNOP",
+                              "MSM(\"ABCDEFGHIJKLMNOPQRS\") RETURN(\"long\")", false, 0, "long",
+                              "HIJKLMNO"},
+                      MsmCase{"TextLongerThanTheRecord", "037", "ABCDEFGHIJKLMNOP",
+                              "MSM(\"ABCDEFGHIJKLMNOP\") RETURN(\"long\")", false, 22, "<next>",
+                              ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MsmRule, NeverTrueOutsideAHostRecord) {
@@ -425,14 +433,21 @@ INSTANTIATE_TEST_SUITE_P(
     Pages, PageScreens,
     ::testing::Values(
         PageScreenCase{"037", {0xC3, 0xC9, 0xC3, 0xE2}, "FIND(2, 1, \"CICS\") RETURN(\"hit\")"},
-        PageScreenCase{"273", {0x4A, 0xD5, 0xC4, 0xC5, 0xD9, 0xD5}, // ÄNDERN
+        PageScreenCase{"273",
+                       {0x4A, 0xD5, 0xC4, 0xC5, 0xD9, 0xD5}, // ÄNDERN
                        "FIND(2, 1, \"\xC4NDERN\") RETURN(\"hit\")"},
-        PageScreenCase{"285", {0x5B, 0xF1, 0xF0}, // £10
-                       "SEARCH(2, 0, \"\xA3" "10\") RETURN(\"hit\")"},
-        PageScreenCase{"871", {0xC0, 0xC1}, // þA
-                       "SUBSTR(0, 2, \"\xFE" "A\") ~= \"\xFE" "a\" AND FIND(2, 1, \"\xFE"
+        PageScreenCase{"285",
+                       {0x5B, 0xF1, 0xF0}, // £10
+                       "SEARCH(2, 0, \"\xA3"
+                       "10\") RETURN(\"hit\")"},
+        PageScreenCase{"871",
+                       {0xC0, 0xC1}, // þA
+                       "SUBSTR(0, 2, \"\xFE"
+                       "A\") ~= \"\xFE"
+                       "a\" AND FIND(2, 1, \"\xFE"
                        "A\") RETURN(\"hit\")"},
-        PageScreenCase{"297", {0x7C, 0x40, 0xD7, 0xC1, 0xD9, 0xC9, 0xE2}, // à PARIS
+        PageScreenCase{"297",
+                       {0x7C, 0x40, 0xD7, 0xC1, 0xD9, 0xC9, 0xE2}, // à PARIS
                        "SEARCH(0, 0, \"\xE0 PARIS\") AND &SYSROW = 2 RETURN(\"hit\")"}));
 
 struct GeometryCase {

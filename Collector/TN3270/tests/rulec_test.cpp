@@ -82,12 +82,11 @@ RulecRun RunRulec(const std::string& args) {
     return r;
 }
 
-const char kBanner[] =
-    "*********************************************************************\n"
-    "*  Zelmor Transaction Description Language Compiler V1.1.0          *\n"
-    "*             Build: Apr  4 2006 15:52:10                           *\n"
-    "*********************************************************************\n"
-    "\n";
+const char kBanner[] = "*********************************************************************\n"
+                       "*  Zelmor Transaction Description Language Compiler V1.1.0          *\n"
+                       "*             Build: Apr  4 2006 15:52:10                           *\n"
+                       "*********************************************************************\n"
+                       "\n";
 
 TEST(Rulec, WithoutArgumentsPrintsUsage) {
     RulecRun r = RunRulec("");
@@ -110,19 +109,21 @@ TEST(Rulec, ListsAGoodRuleBaseAndExitsZero) {
 }
 
 TEST(Rulec, SyntaxErrorOnLineSevenExitsOne) {
-    const std::string path = TempRuleFile("rulec_bad.rul", "# line 1\n"
-                                                           "APPLID: RETURN(\"A\");\n"
-                                                           "\n"
-                                                           "# line 4\n"
-                                                           "TRANID: RETURN(\"B\");\n"
-                                                           "\n"
-                                                           "  TRANID: RETURN(\"C\") ONINPUT ONOUTPUT;\n"
-                                                           "TRANID: RETURN(\"D\");\n");
+    const std::string path =
+        TempRuleFile("rulec_bad.rul", "# line 1\n"
+                                      "APPLID: RETURN(\"A\");\n"
+                                      "\n"
+                                      "# line 4\n"
+                                      "TRANID: RETURN(\"B\");\n"
+                                      "\n"
+                                      "  TRANID: RETURN(\"C\") ONINPUT ONOUTPUT;\n"
+                                      "TRANID: RETURN(\"D\");\n");
     RulecRun r = RunRulec(" \"" + path + "\"");
     EXPECT_EQ(r.out, std::string(kBanner) + "Rulebase input file: " + path + "\n" +
                          "APPLID :\n\tRETURN(\"A\")\n\tONOUTPUT  ;\n"
                          "TRANID :\n\tRETURN(\"B\")\n\tONOUTPUT  ;\n"
-                         " " + path + " (7) : TRANID: RETURN(\"C\") ONINPUT ONOUTPUT;\n" +
+                         " " +
+                         path + " (7) : TRANID: RETURN(\"C\") ONINPUT ONOUTPUT;\n" +
                          "*** Error *** syntax error \"ONOUTPUT\"\n" +
                          "Rulebase  compile failed\n");
     EXPECT_EQ(r.code, 1);
