@@ -49,7 +49,10 @@ struct RulecRun {
 };
 
 RulecRun RunRulec(const std::string& args) {
-    const std::string errPath = std::string(::testing::TempDir()) + "tn_rulec_stderr.txt";
+    // One file per test: natively every test runs as its own process, side by side.
+    const std::string errPath = std::string(::testing::TempDir()) + "tn_rulec_stderr_" +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                ".txt";
     std::remove(errPath.c_str());
     std::string cmd = "\"" + RulecPath() + "\"" + args + " 2>\"" + errPath + "\"";
 #ifdef _WIN32
