@@ -343,6 +343,8 @@ bool Evaluator::Search(const Node* n) {
         return false;
     }
     for (int32_t r = r0; r <= r1; ++r) {
+        if (int64_t(cols) * (r - 1) + (c0 - 1) + int64_t(len) > limit)
+            break; // this row and every later one start past the image
         for (int32_t c = c0; c <= c1; ++c) {
             int64_t offset = int64_t(cols) * (r - 1) + (c - 1);
             if (offset + int64_t(len) > limit)

@@ -56,6 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetAlternateGeometry(*scb);
     if (flags & 1)
         scb->bufferSize = kScreenBytes;
+    if (flags & 4) {
+        // Geometry no terminal model has: the evaluator must still stay inside the image.
+        scb->rows = int8_t(model) * 1000;
+        scb->columns = int8_t(flags) * 3;
+        scb->bufferSize = int32_t(int8_t(model ^ flags)) * 50;
+    }
     CodePage page;
     BuildCodePage(kCodePageNames[(model >> 3) % kCodePageCount], page);
     size_t n = size_t((z2 ? z2 : end) - screen);
