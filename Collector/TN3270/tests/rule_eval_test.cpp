@@ -215,6 +215,24 @@ TEST(RuleReturn, LengthAbove127IsCut) {
     EXPECT_EQ(f.Tran(), std::string(reinterpret_cast<const char*>(f.scb->screen), 100));
 }
 
+TEST(RuleTexts, FindComparesAtMost256AndSearchAtMost512Characters) {
+    // The screen holds 600 'A's from row 1 on, then a 'B'.
+    const std::string a256(256, 'A'), a512(512, 'A');
+    Fixture f("TRANID: FIND(1, 1, \"" + a256 + "C\") RETURN(\"find256\");\n" +
+              "TRANID: SEARCH(1, 1, \"" + a512 + "C\") RETURN(\"search512\");\n" +
+              "TRANID: RETURN(\"none\");");
+    std::memset(f.scb->screen, 'A', 600);
+    f.scb->screen[600] = 'B';
+    EXPECT_EQ(f.Tran(), "find256");
+    // Only 512 'A's: a longer SEARCH text still matches on its first 512 characters, a
+    // FIND text on its first 256 only where 256 'A's follow.
+    Fixture g("TRANID: FIND(1, 258, \"" + a256 + "\") RETURN(\"find\");\n" +
+              "TRANID: SEARCH(0, 0, \"" + a512 + "C\") AND &SYSROW = 1 AND &SYSCOL = 1 " +
+              "RETURN(\"search512\");");
+    std::memset(g.scb->screen, 'A', 512);
+    EXPECT_EQ(g.Tran(), "search512");
+}
+
 TEST(RuleReturn, BufferSizeBoundsTheImage) {
     // Before the terminal type is known the buffer is 4,096 positions with 24 x 80.
     Fixture f("TRANID: RETURN(52, 15, 50);\nTRANID: FIND(52, 16, \"\") RETURN(\"at end\");\n"
