@@ -274,9 +274,10 @@ Evaluator::Value Evaluator::Expression(const Node* n) {
 }
 
 bool Evaluator::Find(const Node* n) {
+    if (trace_)
+        Trace("%s\n", PrintExpression(n).c_str());
     Value row = Expression(n->left);
     Value col = Expression(n->right);
-    Trace("FIND(%d, %d, \"%s\")\n", row.i, col.i, n->text.c_str());
     int64_t offset = int64_t(scb_->columns) * (int64_t(row.i) - 1) + int64_t(col.i) - 1;
     int32_t limit = ImageLimit();
     if (offset < 0 || offset > scb_->bufferSize || offset > limit) {
@@ -295,9 +296,10 @@ bool Evaluator::Find(const Node* n) {
 bool Evaluator::Search(const Node* n) {
     scb_->searchRow = 0;
     scb_->searchColumn = 0;
+    if (trace_)
+        Trace("%s\n", PrintExpression(n).c_str());
     Value row = Expression(n->left);
     Value col = Expression(n->right);
-    Trace("SEARCH(%d, %d, \"%s\")\n", row.i, col.i, n->text.c_str());
     Trace("search_row=%d, search_col=%d\n", row.i, col.i);
     int32_t rows = scb_->rows, cols = scb_->columns;
     int32_t r0 = 1, r1 = rows, c0 = 1, c1 = cols;

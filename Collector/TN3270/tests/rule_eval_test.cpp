@@ -277,8 +277,8 @@ TEST(RuleTraceText, TracesARuleAsItRuns) {
         "OP_VAR &SYSCROW=5\n" + a + "RULEC ZERO DIVIDE EXCEPTION\n" + a + "OP_INT 1\n" + a +
         "0 OP_COND EQ 1\n" + a + "EXCEPTION. CONDITION FALSE\n" +
         "Condition: FIND(2, 1, \"AB\") AND SEARCH(0, 0, \"KEY\") onoutput\n" + a + "OP_AND\n" + a +
-        "OP_INT 2\n" + a + "OP_INT 1\n" + a + "FIND(2, 1, \"AB\")\n" + a + "Find text: AB\n" + a +
-        "OP_INT 0\n" + a + "OP_INT 0\n" + a + "SEARCH(0, 0, \"KEY\")\n" + a +
+        "FIND(2, 1, \"AB\")\n" + a + "OP_INT 2\n" + a + "OP_INT 1\n" + a + "Find text: AB\n" + a +
+        "SEARCH(0, 0, \"KEY\")\n" + a + "OP_INT 0\n" + a + "OP_INT 0\n" + a +
         "search_row=0, search_col=0\n" + a + "SEARCH: \"KEY\" FOUND at row 3, col 10 \n" + a +
         "CONDITION TRUE\n" + a + "OP_VAR &SYSROW=3\n" + a + "OP_INT 1\n" + a + "OP_INT 80\n" + a +
         "RETURNING:          KEY\n";
