@@ -80,6 +80,19 @@ TEST(RuleCompilerFile, MissingFileIsAFailedCompile) {
               std::string(kBanner) + "Failed to open rulebase file: " + path + "\n");
 }
 
+#ifndef _WIN32
+TEST(RuleCompilerFile, InputFailureIsFatal) {
+    // A folder opens for reading here but cannot be read: the scanner's input failure.
+    const std::string path = ::testing::TempDir();
+    RecordingOutput out;
+    CompileResult r = CompileRuleFile(path, out);
+    EXPECT_EQ(r.status, CompileStatus::Fatal);
+    EXPECT_EQ(out.fatals, std::vector<std::string>{"input in flex scanner failed"});
+    EXPECT_EQ(out.transcript, std::string(kBanner) + "Rulebase input file: " + path + "\n" +
+                                  "Rulebase  compile failed\n");
+}
+#endif
+
 TEST(RuleCompilerFile, ErrorIsReportedBeforeTheFailedLine) {
     const std::string path = TempRuleFile("error.rul", "APPLID: RETURN(\"A\");\n"
                                                        "\n"
