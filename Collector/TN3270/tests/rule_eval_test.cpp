@@ -329,8 +329,8 @@ std::vector<uint8_t> MsmRecord(const CodePage& page, const std::string& ansi, bo
     std::vector<uint8_t> rec;
     if (tn3270e)
         rec = {0x00, 0x00, 0x00, 0x00, 0x01};
-    const uint8_t head[] = {0xF5, 0x40, 0x11, 0x40, 0x40, 0x1D, 0x6C};
-    rec.insert(rec.end(), head, head + 7);
+    for (uint8_t b : {0xF5, 0x40, 0x11, 0x40, 0x40, 0x1D, 0x6C})
+        rec.push_back(b);
     for (char c : ansi) {
         int e = 0;
         while (e < 256 && page[uint8_t(e)] != uint8_t(c))
