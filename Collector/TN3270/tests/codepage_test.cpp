@@ -1,0 +1,198 @@
+// Host code page tables: the spot values of the terminal option, the change list of every
+// page over the 037 table, and the fallback for an unsupported page.
+#include "codepages.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace qor::tn;
+
+namespace {
+
+CodePage Page(const char* name) {
+    CodePage p;
+    BuildCodePage(name, p);
+    return p;
+}
+
+struct Spot {
+    const char* page;
+    uint8_t ebcdic;
+    uint8_t ansi;
+};
+
+// The pages' own characters at positions every user meets.
+const Spot kSpots[] = {
+    {"037", 0xC1, 'A'},  {"037", 0x81, 'a'},  {"037", 0xF0, '0'},  {"037", 0xF9, '9'},
+    {"037", 0x40, ' '},  {"037", 0x41, ' '},  {"037", 0x05, '.'},  {"037", 0x00, ' '},
+    {"037", 0xFF, '.'},  {"037", 0x3F, '.'},  {"037", 0x4B, '.'},  {"037", 0x5B, '$'},
+    {"037", 0x7D, '\''}, {"037", 0xC0, '}'},  {"037", 0xD0, '.'},  {"037", 0xE1, '.'},
+    {"037", 0x9D, 0xE7}, {"037", 0xAA, 0xA2}, {"037", 0xBE, '\''}, {"037", 0xE9, 'Z'},
+    {"273", 0x4A, 0xC4}, {"273", 0xC0, 0xE4}, {"273", 0xD0, '.'},  {"273", 0xC1, 'A'},
+    {"273", 0x7C, 0xA7}, {"285", 0x5B, 0xA3}, {"285", 0x4A, '$'},  {"297", 0x7C, 0xE0},
+    {"871", 0xC0, 0xFE}, {"500", 0x4A, '['},  {"284", 0x7B, 0xD1}, {"280", 0x79, 0xF9},
+};
+
+class CodePageSpots : public ::testing::TestWithParam<Spot> {};
+
+TEST_P(CodePageSpots, TranslatesTheCharacter) {
+    const Spot& s = GetParam();
+    CodePage p = Page(s.page);
+    EXPECT_EQ(p[s.ebcdic], s.ansi) << s.page << " 0x" << std::hex << int(s.ebcdic);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, CodePageSpots, ::testing::ValuesIn(kSpots));
+
+// Each page's change list as its users know it; every other position is the 037 table's.
+const std::map<std::string, std::vector<std::pair<uint8_t, uint8_t>>> kChangeLists = {
+    {"037", {}},
+    {"273",
+     {{0x43, 0x7B},
+      {0x4A, 0xC4},
+      {0x4F, 0x21},
+      {0x59, 0x7E},
+      {0x5A, 0xDC},
+      {0x5F, 0x5E},
+      {0x63, 0x5B},
+      {0x6A, 0xF6},
+      {0x7C, 0xA7},
+      {0xA1, 0xDF},
+      {0xB0, 0xA2},
+      {0xB5, 0x40},
+      {0xBA, 0xAC},
+      {0xBB, 0x7C},
+      {0xC0, 0xE4},
+      {0xCC, 0xA6}}},
+    {"274",
+     {{0x4A, 0x5B},
+      {0x4F, 0x21},
+      {0x5A, 0x5D},
+      {0x5F, 0x5E},
+      {0xA1, 0xA8},
+      {0xC0, 0xE9},
+      {0xD0, 0xE8},
+      {0xE0, 0xE7}}},
+    {"277", {{0x47, 0x7D}, {0x4A, 0x23}, {0x4F, 0x21}, {0x5A, 0xD8}, {0x5B, 0xC5}, {0x5F, 0x5E},
+             {0x67, 0x24}, {0x6A, 0xF8}, {0x70, 0xA6}, {0x7B, 0xC6}, {0x80, 0x40}, {0x9C, 0x7B},
+             {0x9E, 0x5B}, {0x9F, 0x5D}, {0xA1, 0xFC}, {0xB0, 0xA2}, {0xBA, 0xAC}, {0xBB, 0x7C},
+             {0xC0, 0xE6}, {0xD0, 0xE5}, {0xDC, 0x7E}}},
+    {"278", {{0x43, 0x7B}, {0x47, 0x7D}, {0x4A, 0xA7}, {0x4F, 0x21}, {0x51, 0x27}, {0x5A, 0xA4},
+             {0x5B, 0xC5}, {0x5F, 0x5E}, {0x63, 0x23}, {0x67, 0x24}, {0x6A, 0xF6}, {0x79, 0xE9},
+             {0x7B, 0xC4}, {0x7C, 0xD6}, {0x9F, 0x5D}, {0xA1, 0xFC}, {0xB0, 0xA2}, {0xB5, 0x5B},
+             {0xBA, 0xAC}, {0xBB, 0x7C}, {0xC0, 0xE4}, {0xCC, 0xA6}, {0xD0, 0xE5}, {0xDC, 0x7E},
+             {0xE0, 0xC9}, {0xEC, 0x40}}},
+    {"280", {{0x44, 0x7B}, {0x48, 0x5C}, {0x4A, 0xB0}, {0x4F, 0x21}, {0x51, 0x5D}, {0x54, 0x5D},
+             {0x58, 0x7E}, {0x5A, 0xE9}, {0x5F, 0x5E}, {0x6A, 0xF2}, {0x79, 0xF9}, {0x7B, 0xA3},
+             {0x7C, 0xA7}, {0x90, 0x5B}, {0xA1, 0xEC}, {0xB0, 0xA2}, {0xB5, 0x40}, {0xBA, 0xAC},
+             {0xBC, 0x7C}, {0xC0, 0xE0}, {0xCD, 0xA6}, {0xD0, 0xE8}, {0xE0, 0xE7}, {0xEC, 0x23}}},
+    {"284",
+     {{0x49, 0xA6},
+      {0x4A, 0x5B},
+      {0x5A, 0x5D},
+      {0x69, 0x23},
+      {0x6A, 0xF1},
+      {0x7B, 0xD1},
+      {0xA1, 0xA8},
+      {0xB0, 0xA2},
+      {0xBA, 0x5E},
+      {0xBB, 0x21},
+      {0xBD, 0x5E}}},
+    {"285", {{0x4A, 0x24}, {0x5B, 0xA3}, {0xA1, 0xAF}, {0xB1, 0x5B}, {0xBA, 0x5E}, {0xBC, 0x7E}}},
+    {"297", {{0x44, 0x40}, {0x48, 0x5C}, {0x4A, 0xB0}, {0x4F, 0x21}, {0x51, 0x7B}, {0x54, 0x7D},
+             {0x5A, 0xA7}, {0x5F, 0x5E}, {0x6A, 0xF9}, {0x79, 0xB5}, {0x7B, 0xA3}, {0x7C, 0xE0},
+             {0x90, 0x5B}, {0xA0, 0x60}, {0xA1, 0xA8}, {0xB0, 0xA2}, {0xB1, 0x23}, {0xB5, 0x5D},
+             {0xBA, 0xAC}, {0xBB, 0x7C}, {0xBD, 0x7E}, {0xC0, 0xE9}, {0xD0, 0xE8}, {0xE0, 0xE7}}},
+    {"500",
+     {{0x4A, 0x5B},
+      {0x4F, 0x21},
+      {0x5A, 0x5D},
+      {0x5F, 0x5E},
+      {0xB0, 0xA2},
+      {0xBA, 0xAC},
+      {0xBC, 0x7C}}},
+    {"871", {{0x4A, 0xDE}, {0x4F, 0x21}, {0x5A, 0xC6}, {0x5F, 0xD6}, {0x79, 0xF0}, {0x7C, 0xD0},
+             {0x8C, 0x60}, {0x8E, 0x7B}, {0x9C, 0x7D}, {0x9E, 0x5D}, {0xA1, 0xF6}, {0xAC, 0x40},
+             {0xAE, 0x5B}, {0xB0, 0xA2}, {0xBA, 0xAC}, {0xBB, 0x7C}, {0xBE, 0x5C}, {0xC0, 0xFE},
+             {0xCC, 0x7E}, {0xD0, 0xE6}, {0xE0, 0x27}, {0xEC, 0x5E}}},
+};
+
+TEST(CodePageTables, EveryPageIs037WithItsChangeList) {
+    ASSERT_EQ(kChangeLists.size(), size_t(kCodePageCount));
+    CodePage base = Page("037");
+    for (int i = 0; i < kCodePageCount; ++i) {
+        const char* name = kCodePageNames[i];
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(IsSupportedCodePage(name));
+        CodePage p;
+        ASSERT_TRUE(BuildCodePage(name, p));
+        EXPECT_STREQ(p.name, name);
+        uint8_t expected[256];
+        for (int b = 0; b < 256; ++b)
+            expected[b] = base[uint8_t(b)];
+        for (auto [from, to] : kChangeLists.at(name))
+            expected[from] = to;
+        for (int b = 0; b < 256; ++b)
+            EXPECT_EQ(p[uint8_t(b)], expected[b]) << "position 0x" << std::hex << b;
+    }
+}
+
+TEST(CodePageTables, ControlPositionsAreDotsAndNullIsBlank) {
+    for (int i = 0; i < kCodePageCount; ++i) {
+        CodePage p = Page(kCodePageNames[i]);
+        EXPECT_EQ(p[0x00], ' ') << kCodePageNames[i];
+        for (int b = 1; b < 0x40; ++b)
+            EXPECT_EQ(p[uint8_t(b)], '.') << kCodePageNames[i] << " 0x" << std::hex << b;
+        EXPECT_EQ(p[0xFF], '.') << kCodePageNames[i];
+    }
+}
+
+TEST(CodePageTables, TranslatingNullGivesABlankNotATerminator) {
+    CodePage p = Page("037");
+    const uint8_t host[] = {0xC8, 0x00, 0xC9};
+    char out[3];
+    TranslateHost(p, host, 3, out);
+    EXPECT_EQ(std::string(out, 3), "H I");
+}
+
+struct LoadCase {
+    const char* text;
+    const char* loaded;
+    bool noticed;
+    std::vector<std::string> log;
+};
+
+class CodePageLoad : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(CodePageLoad, LogsAndFallsBack) {
+    const LoadCase& c = GetParam();
+    std::vector<std::string> log;
+    int notices = 0;
+    CodePage p;
+    p.table[0xC1] = 0; // must be rebuilt
+    LoadCodePage(c.text, p, {[&](const std::string& s) { log.push_back(s); }, [&] { ++notices; }});
+    EXPECT_STREQ(p.name, c.loaded);
+    EXPECT_EQ(notices, c.noticed ? 1 : 0);
+    EXPECT_EQ(log, c.log);
+    CodePage direct = Page(c.loaded);
+    for (int b = 0; b < 256; ++b)
+        EXPECT_EQ(p[uint8_t(b)], direct[uint8_t(b)]) << std::hex << b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CodePageLoad,
+    ::testing::Values(
+        LoadCase{"273", "273", false, {"Code Page 273 loaded\n"}},
+        LoadCase{"871", "871", false, {"Code Page 871 loaded\n"}},
+        LoadCase{"999",
+                 "037",
+                 true,
+                 {"Invalid Code Page specification: 999\n", "Code Page 037 loaded\n"}},
+        LoadCase{
+            "27", "037", true, {"Invalid Code Page specification: 27\n", "Code Page 037 loaded\n"}},
+        LoadCase{
+            "", "037", true, {"Invalid Code Page specification: \n", "Code Page 037 loaded\n"}}));
+
+} // namespace
