@@ -211,7 +211,7 @@ int main() {
     const LONG notified = gNotified - notifiedBefore;
     gStop = 1;
     WaitForSingleObject(reader, INFINITE);
-    std::printf("hook procedure called directly: ns per message, best of 7 rounds, %d messages\n",
+    std::printf("hook procedure called directly: ns per message, best of 9 interleaved rounds, %d messages\n",
                 n);
     std::printf("%-34s %10s %10s\n", "", "get hook", "send hook");
     std::printf("%-34s %10.1f %10.1f\n", "empty hook (CallNextHookEx only)", emptyGet, emptySend);
