@@ -1,6 +1,6 @@
 // Choice of the log folder at start-up, with the temporary folder as the fallback.
 #include "agent_log_control.h"
-#include "open_security.h"
+#include "object_security.h"
 
 #include <windows.h>
 
@@ -19,7 +19,7 @@ bool FileOpens(const char* folder) {
         return false;
     HANDLE h =
         CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                    OpenAccessAttributesForNt(), OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                    SharedObjectAttributes(), OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
     CloseHandle(h);
@@ -38,7 +38,7 @@ bool InitializeAppLog() {
     char folder[kLogPathSize];
     if (!ChooseLogFolder(program, current, folder))
         return false;
-    CreateDirectoryA(folder, OpenAccessAttributesForNt());
+    CreateDirectoryA(folder, SharedObjectAttributes());
 
     char temp[MAX_PATH] = {};
     const DWORD tn = GetTempPathA(sizeof temp, temp);

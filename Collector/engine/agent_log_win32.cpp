@@ -1,7 +1,7 @@
 // The log writer's system parts on Windows: tick count, the named AgentLogMutex shared by
 // every Collector process writing into the same folder.
 #include "agent_log_platform.h"
-#include "open_security.h"
+#include "object_security.h"
 
 #include <windows.h>
 
@@ -32,7 +32,7 @@ void ProcessUserName(char* out, size_t size) {
 bool CreateLock() {
     if (g_mutex)
         return true;
-    g_mutex = CreateMutexA(OpenAccessAttributesForNt(), FALSE, "AgentLogMutex");
+    g_mutex = CreateMutexA(SharedObjectAttributes(), FALSE, "AgentLogMutex");
     return g_mutex != nullptr;
 }
 

@@ -4,11 +4,10 @@
 
 #include <windows.h>
 
-#include <sddl.h>
-
 #include <cctype>
 
 #include "agent_log.h"
+#include "object_security.h"
 
 namespace qor {
 
@@ -18,34 +17,7 @@ unsigned Addr(const void* p) {
     return unsigned(uintptr_t(p));
 }
 
-// Everyone may use the file and its mutex (the Collectors of other sessions), but not
-// change their security; the system and administrators keep full control.
-const char kFileSecurity[] = "D:(A;;FRFW;;;WD)(A;;FA;;;SY)(A;;FA;;;BA)";
-const char kMutexSecurity[] = "D:(A;;0x00100001;;;WD)(A;;GA;;;SY)(A;;GA;;;BA)";
 const DWORD kMutexUse = SYNCHRONIZE | 0x0001; // wait and release
-
-class NamedObjectSecurity {
-public:
-    explicit NamedObjectSecurity(const char* sddl) {
-        attributes_.nLength = sizeof attributes_;
-        attributes_.bInheritHandle = FALSE;
-        attributes_.lpSecurityDescriptor = nullptr;
-        if (GetVersion() < 0x80000000u && ConvertStringSecurityDescriptorToSecurityDescriptorA(
-                                              sddl, SDDL_REVISION_1, &sd_, nullptr))
-            attributes_.lpSecurityDescriptor = sd_;
-    }
-    ~NamedObjectSecurity() {
-        if (sd_)
-            LocalFree(sd_);
-    }
-    NamedObjectSecurity(const NamedObjectSecurity&) = delete;
-    NamedObjectSecurity& operator=(const NamedObjectSecurity&) = delete;
-    SECURITY_ATTRIBUTES* Get() { return attributes_.lpSecurityDescriptor ? &attributes_ : nullptr; }
-
-private:
-    SECURITY_ATTRIBUTES attributes_{};
-    PSECURITY_DESCRIPTOR sd_ = nullptr;
-};
 
 class Win32FileIo : public HistoryFileIo {
 public:
@@ -119,11 +91,10 @@ std::string HistoryFileWriter::MutexName(const std::string& path, bool citrix) {
 }
 
 bool HistoryFileWriter::CreateHistoryMutex(const std::string& name) {
-    // Open first: a mutex made by another Collector grants only wait and release.
+    // Open first: the mutex may be another Collector's.
     mutex_ = OpenMutexA(kMutexUse, FALSE, name.c_str());
     if (!mutex_) {
-        NamedObjectSecurity security(kMutexSecurity);
-        mutex_ = CreateMutexA(security.Get(), FALSE, name.c_str());
+        mutex_ = CreateMutexA(SharedObjectAttributes(), FALSE, name.c_str());
     }
     if (!mutex_)
         mutex_ = OpenMutexA(kMutexUse, FALSE, name.c_str());
@@ -150,10 +121,9 @@ void* HistoryFileWriter::OpenHistoryFile(const std::string& path) {
     if (file_ && EqualNoCase(path, fileName_))
         return file_;
     CloseFile();
-    NamedObjectSecurity security(kFileSecurity);
     HANDLE h =
         CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    security.Get(), OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                    SharedObjectAttributes(), OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         LogMsg(1, 255, "Error %d opening %s file for writing...", int(GetLastError()),
                path.c_str());
