@@ -35,6 +35,18 @@ bool CMainFrame::PreCreateWindow(CREATESTRUCTA& cs) {
     return qfw::FrameWindow::PreCreateWindow(cs);
 }
 
+LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    // A hidden Collector's frame is 0 x 0; the system's minimum would make it larger.
+    if (msg == WM_GETMINMAXINFO && CAgentApp::IsHiddenMode()) {
+        LRESULT r = qfw::FrameWindow::WindowProc(msg, wp, lp);
+        auto* mm = reinterpret_cast<MINMAXINFO*>(lp);
+        mm->ptMinTrackSize.x = 0;
+        mm->ptMinTrackSize.y = 0;
+        return r;
+    }
+    return qfw::FrameWindow::WindowProc(msg, wp, lp);
+}
+
 int CMainFrame::OnCreate(CREATESTRUCTA* cs) {
     if (qfw::FrameWindow::OnCreate(cs) == -1)
         return -1;

@@ -17,6 +17,7 @@ public:
     int on_top() const { return on_top_; }
 
 protected:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
     int OnCreate(CREATESTRUCTA* cs) override;
     void OnClose() override;
     bool OnQueryEndSession() override;
