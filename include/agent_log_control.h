@@ -25,7 +25,8 @@ struct AgentLogState {
     // The process's user; the writer fills it at its first line when it is empty.
     char userName[kLogUserSize] = {};
     // Consulted when the process runs as "SYSTEM": the user of the last monitored process
-    // (may return null or ""), so that the lines show who was being measured.
+    // (may return null or ""), so that the lines show who was being measured. It is called
+    // inside the writer and must not log.
     const char* (*monitoredUser)() = nullptr;
 };
 

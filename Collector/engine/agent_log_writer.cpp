@@ -22,8 +22,7 @@ struct WriterState {
 };
 
 WriterState g_writer;
-// Guards the last text between threads of this process; the named lock serialises the file.
-std::mutex g_lastTextGuard;
+std::mutex g_writerGuard;
 
 #if defined(_WIN32)
 constexpr char kSeparator = '\\';
@@ -53,12 +52,10 @@ bool SetUp() {
 }
 
 bool SameAsLast(const char* text) {
-    std::lock_guard<std::mutex> hold(g_lastTextGuard);
     return std::strcmp(text, g_writer.lastText) == 0;
 }
 
 void RememberLast(const char* text) {
-    std::lock_guard<std::mutex> hold(g_lastTextGuard);
     std::snprintf(g_writer.lastText, sizeof g_writer.lastText, "%s", text);
 }
 
@@ -77,6 +74,9 @@ bool SetAgentLogFolder(const char* folder) {
 }
 
 void WriteAppLog(const char* format, va_list args) {
+    // One writer at a time within the process: the set-up, the message buffer and the
+    // flags are shared; the named lock below serialises the file with other processes.
+    std::lock_guard<std::mutex> holdWriter(g_writerGuard);
     if (g_writer.lockFailed || g_writer.unwritable)
         return;
     if (!g_writer.setUp && !SetUp())
@@ -85,8 +85,6 @@ void WriteAppLog(const char* format, va_list args) {
         return;
 
     static char text[kLogTextSize];
-    static std::mutex textGuard; // the buffer is shared by the threads of this process
-    std::lock_guard<std::mutex> holdText(textGuard);
     const int n = std::vsnprintf(text, sizeof text, format, args);
     if (n <= 0 || text[0] == '\0')
         return;
@@ -138,6 +136,7 @@ void WriteAppLog(const char* format, va_list args) {
 }
 
 void CloseAppLog() {
+    std::lock_guard<std::mutex> holdWriter(g_writerGuard);
     if (g_writer.setUp) {
         logsys::CloseLock();
         g_writer.setUp = false;
@@ -146,6 +145,7 @@ void CloseAppLog() {
 
 void ResetAppLog() {
     CloseAppLog();
+    std::lock_guard<std::mutex> holdWriter(g_writerGuard);
     g_writer.lockFailed = false;
     g_writer.unwritable = false;
     g_writer.logPath[0] = g_writer.rollPath[0] = '\0';

@@ -1,7 +1,7 @@
 // The settings text: "^"-separated KEY=VALUE fields after a header.
 #include "agent_settings.h"
+#include "c_number.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -125,45 +125,6 @@ bool Contains(const char* text, const char* key, const char* suffix) {
     return std::strstr(text, probe) != nullptr;
 }
 
-// An integer in C notation (decimal, "0x" hexadecimal, leading "0" octal) from the first
-// len characters of p, read as far as its digits go and held to the 32-bit range.
-int32_t ReadCNumber(const char* p, size_t len) {
-    size_t i = 0;
-    while (i < len && (p[i] == ' ' || p[i] == '\t'))
-        ++i;
-    bool negative = false;
-    if (i < len && (p[i] == '+' || p[i] == '-'))
-        negative = p[i++] == '-';
-    int base = 10;
-    if (i + 2 < len && p[i] == '0' && (p[i + 1] == 'x' || p[i + 1] == 'X') &&
-        std::isxdigit(static_cast<unsigned char>(p[i + 2]))) {
-        base = 16;
-        i += 2;
-    } else if (i < len && p[i] == '0') {
-        base = 8;
-    }
-    const int64_t limit = negative ? int64_t(INT32_MAX) + 1 : INT32_MAX;
-    int64_t n = 0;
-    for (; i < len; ++i) {
-        const unsigned char c = static_cast<unsigned char>(p[i]);
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            break;
-        if (digit >= base)
-            break;
-        n = n * base + digit;
-        if (n > limit)
-            n = limit;
-    }
-    return static_cast<int32_t>(negative ? -n : n);
-}
-
 } // namespace
 
 std::string RenderSettingsText(const SettingsRecord& r, int form, const SettingsTextContext& c) {
@@ -192,7 +153,7 @@ int32_t ParseSettingsNumber(const char* text) {
     const size_t len = std::strcspn(value, "^\r\n");
     if (len == 0 && value[0] == '\0')
         return -1; // cut off after the "="
-    return ReadCNumber(value, len);
+    return ReadCNumber(value, len, 0);
 }
 
 void ApplySettingsText(SettingsRecord& r, const char* text, bool urlOptionsLocked) {

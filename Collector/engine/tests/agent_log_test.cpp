@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -287,6 +289,30 @@ TEST_F(LogWriter, RollsOverPastTheLimitAndForgetsTheLastLine) {
     }
     EXPECT_FALSE(fs::exists(Log()));
     EXPECT_EQ(Messages(Rolled()).front(), again);
+}
+
+TEST_F(LogWriter, ThreadsWriteWholeLines) {
+    const int kThreads = 4, kLines = 100;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < kLines; ++i)
+                LogMsg(LOG_ERROR, AREA_ALWAYS, "thread %d line %d", t, i);
+        });
+    for (auto& th : threads)
+        th.join();
+    std::vector<int> next(kThreads, 0);
+    for (const auto& line : Lines(Log())) {
+        std::string user, text;
+        ASSERT_TRUE(ParseLine(line, user, text)) << line;
+        int t = -1, i = -1;
+        ASSERT_EQ(std::sscanf(text.c_str(), "thread %d line %d", &t, &i), 2) << text;
+        ASSERT_TRUE(t >= 0 && t < kThreads) << text;
+        EXPECT_EQ(i, next[t]) << text;
+        next[t] = i + 1;
+    }
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(next[t], kLines) << "thread " << t;
 }
 
 TEST_F(LogWriter, NoLimitNeverRolls) {

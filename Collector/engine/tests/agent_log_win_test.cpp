@@ -100,6 +100,27 @@ TEST_F(LogMutex, LineIsLostWhileAnotherProcessHoldsTheMutex) {
     CloseHandle(goEvent);
 }
 
+TEST_F(LogMutex, TwoProcessesShareOneFileLineByLine) {
+    const int kLines = 200;
+    Child writer;
+    ASSERT_TRUE(
+        writer.Start("write \"" + dir_.string() + "\" " + std::to_string(kLines) + " child"));
+    for (int i = 0; i < kLines; ++i)
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "parent line %d", i);
+    ASSERT_EQ(writer.Wait(), 0u);
+    int parent = 0, child = 0;
+    for (const auto& m : Messages(dir_ / "QorAgent.log")) {
+        if (m.rfind("parent line ", 0) == 0 && std::stoi(m.substr(12)) == parent)
+            ++parent;
+        else if (m.rfind("child line ", 0) == 0 && std::stoi(m.substr(11)) == child)
+            ++child;
+        else
+            ADD_FAILURE() << "damaged or out-of-order line: " << m;
+    }
+    EXPECT_EQ(parent, kLines);
+    EXPECT_EQ(child, kLines);
+}
+
 // InitializeAppLog picks <parent of the program folder>\log here, since the current folder
 // is set to the program folder (a prefix of the program path).
 class LogFolderChoice : public ::testing::Test {
