@@ -58,14 +58,14 @@ void CAgentApp::LoadDebugHook() {
     debug_hook_library_.reset(qfw::LoadProgramLibrary("Debughook.dll"));
     if (!debug_hook_library_)
         return;
-    LogMsg(LOG_ERROR, AREA_ALWAYS, "Debughook.dll loaded");
+    early_lines_.push_back("Debughook.dll loaded");
     auto proc = reinterpret_cast<HOOKPROC>(
         reinterpret_cast<void*>(GetProcAddress(debug_hook_library_.get(), "GlobalProcHook")));
     if (!proc)
         return;
     debug_hook_ = SetWindowsHookExA(WH_DEBUG, proc, debug_hook_library_.get(), 0);
     if (!debug_hook_) {
-        LogMsg(LOG_ERROR, AREA_ALWAYS, "Debughook.dll setup failed.");
+        early_lines_.push_back("Debughook.dll setup failed.");
         debug_hook_library_.reset();
         return;
     }
@@ -73,17 +73,17 @@ void CAgentApp::LoadDebugHook() {
     auto set = reinterpret_cast<SetHook>(
         reinterpret_cast<void*>(GetProcAddress(debug_hook_library_.get(), "SetHHGlobalHook")));
     if (!set) {
-        LogMsg(LOG_ERROR, AREA_ALWAYS, "Debughook.dll SetHHGlobalHook entry not found.");
+        early_lines_.push_back("Debughook.dll SetHHGlobalHook entry not found.");
         return;
     }
     for (int i = 0; i < kDebugHookPolls; ++i) {
         if (set(debug_hook_)) {
-            LogMsg(LOG_ERROR, AREA_ALWAYS, "Debughook.dll implemented.");
+            early_lines_.push_back("Debughook.dll implemented.");
             return;
         }
         Sleep(kDebugHookPollMs);
     }
-    LogMsg(LOG_ERROR, AREA_ALWAYS, "Debughook.dll SetHHGlobalHook did not answer.");
+    early_lines_.push_back("Debughook.dll SetHHGlobalHook did not answer.");
 }
 
 bool CAgentApp::CreateInstanceMutex() {
@@ -105,6 +105,9 @@ bool CAgentApp::CreateInstanceMutex() {
 
 bool CAgentApp::InitApplication() {
     qor::InitializeAppLog();
+    for (const std::string& line : early_lines_)
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "%s", line.c_str());
+    early_lines_.clear();
     LogMsg(LOG_ERROR, AREA_ALWAYS, " ");
     LogMsg(LOG_ERROR, AREA_ALWAYS, "Tarnex Collector %s", "- Initializing");
     LogMsg(LOG_ERROR, AREA_ALWAYS, "Command line <%s>", GetCommandLineA());

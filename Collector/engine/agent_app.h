@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CAgentDoc;
 class CMainFrame;
@@ -120,6 +121,8 @@ private:
     std::unique_ptr<qor::Profile> user_profile_;
     UINT wm_svc_ = 0, wm_svc2_ = 0;
     OSVERSIONINFOA os_version_{};
+    // Lines of the construction, logged once the log folder is known.
+    std::vector<std::string> early_lines_;
     qfw::UniqueLibrary debug_hook_library_;
     HHOOK debug_hook_ = nullptr;
 

@@ -20,7 +20,9 @@ namespace {
 
 LARGE_INTEGER g_freq;
 
-double Micros(long long ticks) { return ticks * 1e6 / static_cast<double>(g_freq.QuadPart); }
+double Micros(long long ticks) {
+    return ticks * 1e6 / static_cast<double>(g_freq.QuadPart);
+}
 
 struct Timing : NotificationHandlers {
     std::vector<double> samples;
@@ -84,8 +86,8 @@ void Report(const char* what, std::vector<double> v, long expected) {
     }
     double median = v[v.size() / 2];
     double p99 = v[std::min(v.size() - 1, static_cast<size_t>(v.size() * 0.99))];
-    printf("%-44s n=%6zu lost=%ld  median=%9.1f us  p99=%9.1f us  max=%9.1f us\n", what,
-           v.size(), lost, median, p99, v.back());
+    printf("%-44s n=%6zu lost=%ld  median=%9.1f us  p99=%9.1f us  max=%9.1f us\n", what, v.size(),
+           lost, median, p99, v.back());
 }
 
 struct PingWindow {
