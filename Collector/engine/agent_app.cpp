@@ -119,7 +119,7 @@ bool CAgentApp::InitApplication() {
             argv.push_back(a.c_str());
         qor::CAgentCommandLineInfo info(qor::AgentRunState(), *user_profile_);
         qor::ParseCommandLine(info, static_cast<int>(argv.size()), argv.data());
-        qor::AgentLog().sizeLimitKb = qor::AgentRunState().logSizeLimitKb;
+        qor::ApplyLogOptions(qor::AgentRunState());
         lock_memory_ = qor::AgentRunState().lockMemory;
     }
 
@@ -148,9 +148,9 @@ bool CAgentApp::InitApplication() {
            "Compile: " __DATE__ " " __TIME__);
     wm_svc_ = RegisterWindowMessageA("WM_ZYT_COLLECTOR_SVC");
     wm_svc2_ = RegisterWindowMessageA("WM_ZYT_COLLECTOR_SVC2");
-    settings_.SetCitrix(citrix());
-    settings_.ReadConfigFile();
-    settings_.ApplyOverrideFile();
+    settings().SetCitrix(citrix());
+    settings().ReadConfigFile();
+    settings().ApplyOverrideFile();
     return true;
 }
 
@@ -308,7 +308,7 @@ void CAgentApp::StopQorMsgQueue() {
 }
 
 void CAgentApp::AddTrayIcon() {
-    if (settings_.GetTaskbarIcon() == qor::kTaskbarNoIcon)
+    if (settings().GetTaskbarIcon() == qor::kTaskbarNoIcon)
         return;
     CMainFrame* f = MainFrame();
     qfw::View* v = f ? f->GetActiveView() : nullptr;
@@ -478,7 +478,7 @@ bool CAgentApp::PreTranslateMessage(MSG* msg) {
         return true;
     case qor::NotifyAction::NewSettings:
         f->SetStatusText("Changing settings...");
-        settings_.ReadConfigFile();
+        settings().ReadConfigFile();
         ResetTrayIcon();
         return qfw::WinApp::PreTranslateMessage(msg);
     case qor::NotifyAction::NewBehaviour:

@@ -87,7 +87,7 @@ public:
     void OnReload();
     bool citrix() const { return citrix_ != 0; }
     const char* program_folder() const { return program_folder_; }
-    qor::AgentSettings& settings() { return settings_; }
+    qor::AgentSettings& settings() { return qor::ProcessSettings(); }
     HANDLE collector_event() const { return collector_event_.get(); }
     void set_collector_event(HANDLE h) { collector_event_.reset(h); }
     UINT svc_message() const { return wm_svc_; }
@@ -117,7 +117,6 @@ private:
     qfw::UniqueHandle instance_mutex_;
     qfw::UniqueHandle collector_event_;
     std::unique_ptr<qor::Mailbox> mailbox_;
-    qor::AgentSettings settings_;
     std::unique_ptr<qor::Profile> user_profile_;
     UINT wm_svc_ = 0, wm_svc2_ = 0;
     OSVERSIONINFOA os_version_{};
