@@ -1,0 +1,40 @@
+#include "recording_log.h"
+
+#include "agent_log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+std::mutex g_lock;
+std::vector<std::string> g_lines;
+} // namespace
+
+void LogMsg(int, uint32_t, const char* format, ...) {
+    char buf[2048];
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(buf, sizeof buf, format, ap);
+    va_end(ap);
+    std::lock_guard<std::mutex> g(g_lock);
+    g_lines.push_back(buf);
+}
+
+std::vector<std::string> LoggedLines() {
+    std::lock_guard<std::mutex> g(g_lock);
+    return g_lines;
+}
+
+void ClearLog() {
+    std::lock_guard<std::mutex> g(g_lock);
+    g_lines.clear();
+}
+
+bool Logged(const std::string& part) {
+    std::lock_guard<std::mutex> g(g_lock);
+    for (const std::string& l : g_lines)
+        if (l.find(part) != std::string::npos)
+            return true;
+    return false;
+}
