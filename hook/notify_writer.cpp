@@ -11,17 +11,6 @@ bool MailboxFree(const NotifyChannel& ch) {
     return *static_cast<volatile uint32_t*>(&ch.view->NotificationCode) == 0;
 }
 
-// Polls the mailbox until the deadline; the reader frees it after copying the block.
-bool WaitMailbox(const NotifyChannel& ch, uint32_t deadline) {
-    for (int spins = 0;; ++spins) {
-        if (MailboxFree(ch))
-            return true;
-        if (int32_t(GetTickCount() - deadline) >= 0)
-            return false;
-        Sleep(spins < 4 ? 0 : 1);
-    }
-}
-
 } // namespace
 
 NotifyBeginResult NotifyBegin(const NotifyChannel& ch, uint32_t timeoutMs, uint32_t* deadline,
@@ -30,24 +19,39 @@ NotifyBeginResult NotifyBegin(const NotifyChannel& ch, uint32_t timeoutMs, uint3
     *deadline = start + timeoutMs;
     if (abandoned)
         *abandoned = false;
-    if (ch.mutex) {
-        const DWORD rc = WaitForSingleObject(ch.mutex, timeoutMs);
-        if (rc == WAIT_ABANDONED && abandoned)
-            *abandoned = true;
-        if (rc != WAIT_OBJECT_0 && rc != WAIT_ABANDONED)
-            return NotifyBeginResult::MutexBusy;
-    }
-    if (!WaitMailbox(ch, *deadline)) {
+    // The reader takes the mutex to copy and free the mailbox, so a busy mailbox is waited
+    // for with the mutex released between looks.
+    for (int spins = 0;; ++spins) {
+        const uint32_t waited = GetTickCount() - start;
+        const uint32_t left = waited >= timeoutMs ? 0 : timeoutMs - waited;
+        if (ch.mutex) {
+            const DWORD rc = WaitForSingleObject(ch.mutex, left);
+            if (rc == WAIT_ABANDONED && abandoned)
+                *abandoned = true;
+            if (rc != WAIT_OBJECT_0 && rc != WAIT_ABANDONED)
+                return spins == 0 ? NotifyBeginResult::MutexBusy
+                                  : NotifyBeginResult::MailboxBusy;
+        }
+        if (MailboxFree(ch))
+            return NotifyBeginResult::Owned;
         if (ch.mutex)
             ReleaseMutex(ch.mutex);
-        return NotifyBeginResult::MailboxBusy;
+        if (GetTickCount() - start >= timeoutMs)
+            return NotifyBeginResult::MailboxBusy;
+        Sleep(spins < 64 ? 0 : 1);
     }
-    return NotifyBeginResult::Owned;
 }
 
 bool NotifyPost(const NotifyChannel& ch, uint32_t code, uint32_t deadline) {
-    if (!WaitMailbox(ch, deadline))
-        return false;
+    // Only a writer holding the mutex fills the mailbox, so it is still free after Begin;
+    // without a mutex, look again.
+    if (!ch.mutex) {
+        while (!MailboxFree(ch)) {
+            if (int32_t(GetTickCount() - deadline) >= 0)
+                return false;
+            Sleep(1);
+        }
+    }
     MemoryBarrier();
     *static_cast<volatile uint32_t*>(&ch.view->NotificationCode) = code;
     if (ch.event)

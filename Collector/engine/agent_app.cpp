@@ -6,7 +6,7 @@
 #include "agent_view.h"
 #include "main_frame.h"
 #include "resource_ids.h"
-#include "security.h"
+#include "object_security.h"
 #include "shared_block.h"
 #include "thread.h"
 
@@ -38,7 +38,7 @@ CAgentApp* CAgentApp::Get() {
 }
 
 CAgentApp::CAgentApp() : user_profile_(qor::OpenUserProfile()) {
-    qfw::SharedSecurity();
+    qor::SharedObjectAttributes();
     os_version_.dwOSVersionInfoSize = sizeof os_version_;
     GetVersionExA(&os_version_);
     LoadDebugHook();
@@ -87,7 +87,7 @@ void CAgentApp::LoadDebugHook() {
 }
 
 bool CAgentApp::CreateInstanceMutex() {
-    SECURITY_ATTRIBUTES* sa = qfw::IsNtFamily(os_version_) ? qfw::SharedSecurity().get() : nullptr;
+    SECURITY_ATTRIBUTES* sa = qor::IsNtFamily(os_version_) ? qor::SharedObjectAttributes() : nullptr;
     HANDLE m = CreateMutexA(sa, FALSE, kInstanceMutexName);
     if (!m) {
         LogMsg(LOG_ERROR, AREA_ALWAYS, "Error creating instance mutex...");
@@ -178,7 +178,7 @@ bool CAgentApp::InitInstance() {
     LogMsg(LOG_ERROR, AREA_ALWAYS, "OS version: major=%i minor=%i CSD=%s NT Based: %s",
            static_cast<int>(os_version_.dwMajorVersion),
            static_cast<int>(os_version_.dwMinorVersion), os_version_.szCSDVersion,
-           qfw::IsNtFamily(os_version_) ? "yes" : "no");
+           qor::IsNtFamily(os_version_) ? "yes" : "no");
     if (!StartSignOnThread())
         LogMsg(LOG_ERROR, AREA_ALWAYS, "Error starting SignOnThread...");
     if (citrix())

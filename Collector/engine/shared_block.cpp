@@ -1,6 +1,6 @@
 #include "shared_block.h"
 
-#include "security.h"
+#include "object_security.h"
 
 #include <atomic>
 #include <cstring>
@@ -15,7 +15,7 @@ HANDLE g_mapping = nullptr;
 uint32_t CreateSharedMemory(const char* mapping_name, const RegionHook& lock) {
     if (g_view.load())
         return ERROR_ALREADY_EXISTS;
-    HANDLE m = CreateFileMappingA(INVALID_HANDLE_VALUE, qfw::SharedSecurity().get(), PAGE_READWRITE,
+    HANDLE m = CreateFileMappingA(INVALID_HANDLE_VALUE, qor::SharedObjectAttributes(), PAGE_READWRITE,
                                   0, kSharedMemoryMappingSize, mapping_name);
     if (!m)
         return GetLastError();
@@ -56,11 +56,11 @@ uint32_t GetNotificationCode() {
 }
 
 HANDLE CreateChannelEvent(const char* name) {
-    return CreateEventA(qfw::SharedSecurity().get(), FALSE, FALSE, name);
+    return CreateEventA(qor::SharedObjectAttributes(), FALSE, FALSE, name);
 }
 
 HANDLE CreateChannelMutex(const char* name) {
-    return CreateMutexA(qfw::SharedSecurity().get(), FALSE, name);
+    return CreateMutexA(qor::SharedObjectAttributes(), FALSE, name);
 }
 
 } // namespace qor

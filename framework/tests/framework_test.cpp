@@ -3,7 +3,7 @@
 #include "document.h"
 #include "frame.h"
 #include "list_view.h"
-#include "security.h"
+#include "object_security.h"
 #include "status_bar.h"
 #include "thread.h"
 #include "view.h"
@@ -313,12 +313,12 @@ TEST(Security, NineXFamilyTest) {
         v.dwMajorVersion = c.major;
         v.dwMinorVersion = c.minor;
         v.dwPlatformId = c.platform;
-        EXPECT_EQ(qfw::IsNtFamily(v), c.nt) << c.major << "." << c.minor;
+        EXPECT_EQ(qor::IsNtFamily(v), c.nt) << c.major << "." << c.minor;
     }
 }
 
 TEST(Security, NamedObjectsGetTheThreeEntryAccessList) {
-    SECURITY_ATTRIBUTES* sa = qfw::SharedSecurity().get();
+    SECURITY_ATTRIBUTES* sa = qor::SharedObjectAttributes();
     ASSERT_NE(sa, nullptr);
     char* text = nullptr;
     ASSERT_TRUE(ConvertSecurityDescriptorToStringSecurityDescriptorA(
