@@ -28,16 +28,15 @@ constexpr Crc32Tables MakeTables() {
 
 constexpr Crc32Tables kTables = MakeTables();
 
-constexpr uint32_t kKeyWord = uint32_t(qor::kScramblerKey[0]) |
-                              uint32_t(qor::kScramblerKey[1]) << 8 |
-                              uint32_t(qor::kScramblerKey[2]) << 16 |
-                              uint32_t(qor::kScramblerKey[3]) << 24;
+constexpr uint32_t kKeyWord =
+    uint32_t(qor::kScramblerKey[0]) | uint32_t(qor::kScramblerKey[1]) << 8 |
+    uint32_t(qor::kScramblerKey[2]) << 16 | uint32_t(qor::kScramblerKey[3]) << 24;
 
 // The four-byte key through the register in one slice; equal to four byte steps.
 inline uint32_t KeyStep(uint32_t state) {
     const uint32_t x = state ^ kKeyWord;
-    return kTables.t[3][x & 0xFF] ^ kTables.t[2][(x >> 8) & 0xFF] ^
-           kTables.t[1][(x >> 16) & 0xFF] ^ kTables.t[0][x >> 24];
+    return kTables.t[3][x & 0xFF] ^ kTables.t[2][(x >> 8) & 0xFF] ^ kTables.t[1][(x >> 16) & 0xFF] ^
+           kTables.t[0][x >> 24];
 }
 
 uint32_t g_seedState = 0;
