@@ -1,14 +1,14 @@
 #pragma once
 
+#include "document.h"
+#include "frame.h"
+#include "view.h"
+
 #include <functional>
 #include <memory>
 #include <windows.h>
 
 namespace qfw {
-
-class Document;
-class FrameWindow;
-class View;
 
 // Creates the one document with its frame and view from resource `resource_id` (menu,
 // accelerators, icon and the caption string).

@@ -2,6 +2,12 @@
 
 namespace qfw {
 
+namespace {
+// The window being created on this thread: messages come before WM_NCCREATE
+// (WM_GETMINMAXINFO among them) and must reach the object too.
+thread_local Window* t_creating = nullptr;
+} // namespace
+
 Window::~Window() {
     Destroy();
 }
@@ -28,8 +34,11 @@ bool Window::CreateEx(DWORD ex_style, const char* class_name, const char* title,
         if (!RegisterClassExA(&wc))
             return false;
     }
+    Window* outer = t_creating;
+    t_creating = this;
     HWND h = CreateWindowExA(ex_style, class_name, title, style, x, y, cx, cy, parent, menu_or_id,
                              inst, this);
+    t_creating = outer;
     return h != nullptr;
 }
 
@@ -38,14 +47,11 @@ LRESULT Window::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT CALLBACK Window::Thunk(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    Window* self = nullptr;
-    if (msg == WM_NCCREATE) {
-        auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
-        self = static_cast<Window*>(cs->lpCreateParams);
+    auto* self = reinterpret_cast<Window*>(GetWindowLongPtrA(h, GWLP_USERDATA));
+    if (!self && t_creating && !t_creating->hwnd_) {
+        self = t_creating;
         self->hwnd_ = h;
         SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    } else {
-        self = reinterpret_cast<Window*>(GetWindowLongPtrA(h, GWLP_USERDATA));
     }
     if (!self)
         return DefWindowProcA(h, msg, wp, lp);

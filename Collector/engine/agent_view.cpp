@@ -48,9 +48,9 @@ CAgentView::CAgentView(AgentViewHost& host) : host_(host) {
         w = -1;
     g_viewAlive = 1;
     // The frame offers menu and accelerator commands to the view first.
-    const UINT ids[] = {ID_RESET_ANALYSIS,  ID_SHOW_GRID,     ID_ON_TOP,         ID_HELP_TOPICS,
-                        ID_AUTHORS,         ID_TOGGLE_TITLE,  ID_TOGGLE_TIME,    ID_TOGGLE_CONNECT,
-                        ID_TOGGLE_DOWNLOAD, ID_TOGGLE_CLIENT, ID_TOGGLE_NETWORK, ID_TOGGLE_SERVER};
+    const UINT ids[] = {kCmdResetAnalysis,  kCmdShowGrid,     kCmdOnTop,         kCmdHelpTopics,
+                        kCmdAuthors,        kCmdToggleTitle,  kCmdToggleTime,    kCmdToggleConnect,
+                        kCmdToggleDownload, kCmdToggleClient, kCmdToggleNetwork, kCmdToggleServer};
     for (UINT id : ids)
         commands().On(id, [this, id] { OnCommand(id); });
 }
@@ -514,12 +514,12 @@ void CAgentView::OnInitialUpdate() {
 
     LoadColumnSettings();
     if (grid_ == 1) {
-        CheckMenu(ID_SHOW_GRID, true);
+        CheckMenu(kCmdShowGrid, true);
         DWORD ex = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT;
         SendMessageA(list_.hwnd(), LVM_SETEXTENDEDLISTVIEWSTYLE, ex, ex);
     }
     if (onTop_ == 1)
-        CheckMenu(ID_ON_TOP, true);
+        CheckMenu(kCmdOnTop, true);
 
     for (int c = 0; c < kViewColumns; ++c)
         if (kViewColumnTable[c].profileKey)
@@ -571,7 +571,7 @@ void CAgentView::UpdatePreferencesMenu() {
     } else if (mode != 1 && !preferencesEnabled_) {
         if (first) {
             DeleteMenu(first, 0, MF_BYPOSITION);
-            InsertMenuA(first, 0, MF_BYPOSITION | MF_STRING, ID_PREFERENCES, kPreferencesText);
+            InsertMenuA(first, 0, MF_BYPOSITION | MF_STRING, kCmdPreferences, kPreferencesText);
         }
         preferencesEnabled_ = 1;
     }
@@ -702,15 +702,15 @@ void CAgentView::ToggleColumn(uint32_t command) {
 }
 
 void CAgentView::ToggleGrid() {
-    if (MenuChecked(ID_SHOW_GRID, grid_ == 1)) {
-        CheckMenu(ID_SHOW_GRID, false);
+    if (MenuChecked(kCmdShowGrid, grid_ == 1)) {
+        CheckMenu(kCmdShowGrid, false);
         DWORD clear = LVS_EX_GRIDLINES | LVS_EX_TRACKSELECT | LVS_EX_FULLROWSELECT;
         SendMessageA(list_.hwnd(), LVM_SETEXTENDEDLISTVIEWSTYLE, clear, 0);
         SendMessageA(list_.hwnd(), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT,
                      LVS_EX_FULLROWSELECT);
         grid_ = 0;
     } else {
-        CheckMenu(ID_SHOW_GRID, true);
+        CheckMenu(kCmdShowGrid, true);
         DWORD ex = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT;
         SendMessageA(list_.hwnd(), LVM_SETEXTENDEDLISTVIEWSTYLE, ex, ex);
         grid_ = 1;
@@ -718,8 +718,8 @@ void CAgentView::ToggleGrid() {
 }
 
 void CAgentView::ToggleOnTop() {
-    bool checked = !MenuChecked(ID_ON_TOP, onTop_ == 1);
-    CheckMenu(ID_ON_TOP, checked);
+    bool checked = !MenuChecked(kCmdOnTop, onTop_ == 1);
+    CheckMenu(kCmdOnTop, checked);
     onTop_ = checked ? 1 : 0;
     HWND main = MainHwnd();
     if (!main)
@@ -748,19 +748,19 @@ void CAgentView::ShowHelp() {
 
 void CAgentView::OnCommand(UINT id) {
     switch (id) {
-    case ID_RESET_ANALYSIS:
+    case kCmdResetAnalysis:
         list_.DeleteAllItems();
         break;
-    case ID_SHOW_GRID:
+    case kCmdShowGrid:
         ToggleGrid();
         break;
-    case ID_ON_TOP:
+    case kCmdOnTop:
         ToggleOnTop();
         break;
-    case ID_HELP_TOPICS:
+    case kCmdHelpTopics:
         ShowHelp();
         break;
-    case ID_AUTHORS:
+    case kCmdAuthors:
         host_.ShowAuthors();
         break;
     default:
@@ -786,15 +786,15 @@ HMENU CAgentView::BuildContextMenu() const {
     if (host_.NormalModeFlag())
         AppendMenuA(m, MF_STRING | MF_GRAYED, 0, kPreferencesText);
     else
-        AppendMenuA(m, MF_STRING, ID_PREFERENCES, kPreferencesText);
-    AppendItems(m, {{ID_RESET_ANALYSIS, "&Reset Analysis"}, {0, nullptr}});
-    AppendMenuA(m, MF_STRING | (grid_ == 1 ? MF_CHECKED : 0), ID_SHOW_GRID, "Show G&rid\t Ctrl-G");
-    AppendMenuA(m, MF_STRING | (onTop_ == 1 ? MF_CHECKED : 0), ID_ON_TOP, "&View On Top\t Ctrl-P");
+        AppendMenuA(m, MF_STRING, kCmdPreferences, kPreferencesText);
+    AppendItems(m, {{kCmdResetAnalysis, "&Reset Analysis"}, {0, nullptr}});
+    AppendMenuA(m, MF_STRING | (grid_ == 1 ? MF_CHECKED : 0), kCmdShowGrid, "Show G&rid\t Ctrl-G");
+    AppendMenuA(m, MF_STRING | (onTop_ == 1 ? MF_CHECKED : 0), kCmdOnTop, "&View On Top\t Ctrl-P");
     AppendItems(m, {{0, nullptr},
-                    {ID_HELP_TOPICS, "&Help Topics..."},
+                    {kCmdHelpTopics, "&Help Topics..."},
                     {0, nullptr},
-                    {ID_AUTHORS, "Tarnex Authors..."},
-                    {ID_APP_ABOUT, "&About Tarnex..."}});
+                    {kCmdAuthors, "Tarnex Authors..."},
+                    {kCmdAppAbout, "&About Tarnex..."}});
     return m;
 }
 
@@ -806,15 +806,15 @@ HMENU CAgentView::BuildTrayMenu() const {
     if (mode == 1)
         AppendMenuA(m, MF_STRING | MF_GRAYED, 0, kPreferencesText);
     else
-        AppendMenuA(m, MF_STRING, ID_PREFERENCES, kPreferencesText);
+        AppendMenuA(m, MF_STRING, kCmdPreferences, kPreferencesText);
     AppendMenuA(m, MF_SEPARATOR, 0, nullptr);
     bool hidden = mode == 0;
     UINT gridFlags = MF_STRING | (grid_ == 1 ? MF_CHECKED : 0) | (hidden ? MF_GRAYED : 0);
     UINT topFlags = MF_STRING | (onTop_ == 1 ? MF_CHECKED : 0) | (hidden ? MF_GRAYED : 0);
-    AppendMenuA(m, gridFlags, hidden ? 1u : UINT(ID_SHOW_GRID), "Show G&rid\t Ctrl-G");
-    AppendMenuA(m, topFlags, hidden ? 2u : UINT(ID_ON_TOP), "&View On Top\t Ctrl-P");
+    AppendMenuA(m, gridFlags, hidden ? 1u : UINT(kCmdShowGrid), "Show G&rid\t Ctrl-G");
+    AppendMenuA(m, topFlags, hidden ? 2u : UINT(kCmdOnTop), "&View On Top\t Ctrl-P");
     AppendMenuA(m, MF_SEPARATOR, 0, nullptr);
-    AppendMenuA(m, MF_STRING, ID_APP_EXIT, "E&xit");
+    AppendMenuA(m, MF_STRING, kCmdAppExit, "E&xit");
     return m;
 }
 
@@ -849,42 +849,27 @@ void CAgentView::OnTrayCallback(LPARAM event) {
     DestroyMenu(m);
 }
 
-// ---- menu bar and accelerators for the frame ----
+// ---- menu bar for the frame ----
 
-void AppendViewMenus(HMENU bar) {
+void InsertViewMenus(HMENU bar, int position) {
     HMENU edit = CreatePopupMenu();
-    AppendMenuA(edit, MF_STRING, ID_PREFERENCES, kPreferencesText);
-    AppendMenuA(edit, MF_STRING, ID_RESET_ANALYSIS, "&Reset Analysis");
-    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), "&Edit");
+    AppendMenuA(edit, MF_STRING, kCmdResetAnalysis, "&Reset Analysis");
+    InsertMenuA(bar, UINT(position), MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(edit),
+                "&Edit");
 
     HMENU view = CreatePopupMenu();
-    AppendItems(view, {{ID_SHOW_GRID, "Show G&rid\t Ctrl-G "},
-                       {ID_TOGGLE_CONNECT, "&Connect Time\t Ctrl-C"},
-                       {ID_TOGGLE_DOWNLOAD, "&Download Time\t Ctrl-D"},
-                       {ID_TOGGLE_TIME, "Time St&amp\t Ctrl-S"},
-                       {ID_TOGGLE_TITLE, "&Title Column\t Ctrl-T"},
-                       {ID_TOGGLE_CLIENT, "C&lient Time\t Ctrl-L"},
-                       {ID_TOGGLE_NETWORK, "&Network Time\t Ctrl-N"},
-                       {ID_TOGGLE_SERVER, "Application Time\t Alt-S"},
-                       {ID_ON_TOP, "Always On To&p\t Ctrl-P"},
+    AppendItems(view, {{kCmdShowGrid, "Show G&rid\t Ctrl-G "},
+                       {kCmdToggleConnect, "&Connect Time\t Ctrl-C"},
+                       {kCmdToggleDownload, "&Download Time\t Ctrl-D"},
+                       {kCmdToggleTime, "Time St&amp\t Ctrl-S"},
+                       {kCmdToggleTitle, "&Title Column\t Ctrl-T"},
+                       {kCmdToggleClient, "C&lient Time\t Ctrl-L"},
+                       {kCmdToggleNetwork, "&Network Time\t Ctrl-N"},
+                       {kCmdToggleServer, "Application Time\t Alt-S"},
+                       {kCmdOnTop, "Always On To&p\t Ctrl-P"},
                        {0, nullptr},
-                       {ID_HELP_TOPICS, "&Help Topics\t"},
-                       {ID_AUTHORS, "Tarnex Authors...\t"}});
-    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), "&View");
-}
-
-HACCEL CreateViewAccelerators() {
-    ACCEL keys[] = {
-        {FVIRTKEY | FCONTROL, 'G', ID_SHOW_GRID},
-        {FVIRTKEY | FCONTROL, 'C', ID_TOGGLE_CONNECT},
-        {FVIRTKEY | FCONTROL, 'D', ID_TOGGLE_DOWNLOAD},
-        {FVIRTKEY | FCONTROL, 'S', ID_TOGGLE_TIME},
-        {FVIRTKEY | FCONTROL, 'T', ID_TOGGLE_TITLE},
-        {FVIRTKEY | FCONTROL, 'L', ID_TOGGLE_CLIENT},
-        {FVIRTKEY | FCONTROL, 'N', ID_TOGGLE_NETWORK},
-        {FVIRTKEY | FCONTROL, 'A', ID_TOGGLE_SERVER},
-        {FVIRTKEY | FCONTROL, 'P', ID_ON_TOP},
-        {FVIRTKEY, VK_F1, ID_HELP_TOPICS},
-    };
-    return CreateAcceleratorTableA(keys, int(sizeof keys / sizeof keys[0]));
+                       {kCmdHelpTopics, "&Help Topics\t"},
+                       {kCmdAuthors, "Tarnex Authors...\t"}});
+    InsertMenuA(bar, UINT(position + 1), MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(view),
+                "&View");
 }

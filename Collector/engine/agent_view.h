@@ -190,7 +190,6 @@ private:
     qfw::UniqueHandle identityThread_;
 };
 
-// Appends the Edit and View popups with the view's commands and their key texts to a
-// frame's menu bar, and builds the view's accelerator table (the caller destroys it).
-void AppendViewMenus(HMENU bar);
-HACCEL CreateViewAccelerators();
+// Inserts the Edit and View popups with the view's commands and their key texts into a
+// frame's menu bar at position. The accelerators live in the frame's resources.
+void InsertViewMenus(HMENU bar, int position);

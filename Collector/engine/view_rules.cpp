@@ -28,10 +28,10 @@ const ViewColumn kViewColumnTable[kViewColumns] = {
 };
 
 const ColumnToggle kColumnToggleTable[kColumnToggles] = {
-    {ID_TOGGLE_CONNECT, kColConnect, 80}, {ID_TOGGLE_DOWNLOAD, kColDownload, 86},
-    {ID_TOGGLE_TIME, kColTime, 55},       {ID_TOGGLE_TITLE, kColTitle, 400},
-    {ID_TOGGLE_CLIENT, kColClient, 86},   {ID_TOGGLE_NETWORK, kColNetwork, 86},
-    {ID_TOGGLE_SERVER, kColServer, 86},
+    {kCmdToggleConnect, kColConnect, 80}, {kCmdToggleDownload, kColDownload, 86},
+    {kCmdToggleTime, kColTime, 55},       {kCmdToggleTitle, kColTitle, 400},
+    {kCmdToggleClient, kColClient, 86},   {kCmdToggleNetwork, kColNetwork, 86},
+    {kCmdToggleServer, kColServer, 86},
 };
 
 int DefaultColumnWidth(int column, bool citrixEdition) {
@@ -56,7 +56,7 @@ const ColumnToggle* FindColumnToggle(uint32_t command) {
 }
 
 bool ToggleStartsChecked(uint32_t command, int storedWidth) {
-    if (command == ID_TOGGLE_TITLE)
+    if (command == kCmdToggleTitle)
         return storedWidth > 0 || storedWidth == -1;
     return storedWidth > 0;
 }

@@ -48,21 +48,21 @@ int InitialColumnWidth(int column, int stored, bool citrixEdition);
 
 // Command ids of the View and Edit menus.
 enum ViewCommand : uint32_t {
-    ID_RESET_ANALYSIS = 32771,
-    ID_PREFERENCES = 32772,
-    ID_HELP_TOPICS = 32774,
-    ID_TOGGLE_TITLE = 32775,
-    ID_TOGGLE_TIME = 32776,
-    ID_ON_TOP = 32780,
-    ID_SHOW_GRID = 32785,
-    ID_AUTHORS = 32786,
-    ID_TOGGLE_DOWNLOAD = 32787,
-    ID_TOGGLE_CONNECT = 32788,
-    ID_TOGGLE_NETWORK = 32793,
-    ID_TOGGLE_SERVER = 32795,
-    ID_TOGGLE_CLIENT = 32796,
-    ID_APP_ABOUT = 57664,
-    ID_APP_EXIT = 57665,
+    kCmdResetAnalysis = 32771,
+    kCmdPreferences = 32772,
+    kCmdHelpTopics = 32774,
+    kCmdToggleTitle = 32775,
+    kCmdToggleTime = 32776,
+    kCmdOnTop = 32780,
+    kCmdShowGrid = 32785,
+    kCmdAuthors = 32786,
+    kCmdToggleDownload = 32787,
+    kCmdToggleConnect = 32788,
+    kCmdToggleNetwork = 32793,
+    kCmdToggleServer = 32795,
+    kCmdToggleClient = 32796,
+    kCmdAppAbout = 57664,
+    kCmdAppExit = 57665,
 };
 
 struct ColumnToggle {

@@ -115,8 +115,13 @@ protected:
         auto v = std::make_unique<CAgentView>(host);
         view = v.get();
         ASSERT_TRUE(frame->LoadFrame(999, "Agent View Test", nullptr, std::move(v)));
+        // The Collector's bar: Preferences first in the first menu, then Edit and View.
         HMENU bar = CreateMenu();
-        AppendViewMenus(bar);
+        HMENU file = CreatePopupMenu();
+        AppendMenuA(file, MF_STRING, kCmdPreferences, "&Preferences...");
+        AppendMenuA(file, MF_STRING, 57665, "E&xit");
+        AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+        InsertViewMenus(bar, 1);
         SetMenu(frame->hwnd(), bar);
         view->OnInitialUpdate();
         view->EndIdentityThread();
@@ -172,9 +177,9 @@ TEST_F(ViewTest, ColumnsWithEmptyProfile) {
     const struct {
         UINT id;
         bool checked;
-    } checks[] = {{ID_TOGGLE_TIME, false},  {ID_TOGGLE_CONNECT, false}, {ID_TOGGLE_DOWNLOAD, false},
-                  {ID_TOGGLE_CLIENT, true}, {ID_TOGGLE_NETWORK, true},  {ID_TOGGLE_SERVER, true},
-                  {ID_TOGGLE_TITLE, true},  {ID_SHOW_GRID, true},       {ID_ON_TOP, false}};
+    } checks[] = {{kCmdToggleTime, false},  {kCmdToggleConnect, false}, {kCmdToggleDownload, false},
+                  {kCmdToggleClient, true}, {kCmdToggleNetwork, true},  {kCmdToggleServer, true},
+                  {kCmdToggleTitle, true},  {kCmdShowGrid, true},       {kCmdOnTop, false}};
     for (const auto& c : checks)
         EXPECT_EQ(Checked(c.id), c.checked) << c.id;
     LONG style = GetWindowLongA(view->ListHwnd(), GWL_STYLE);
@@ -201,14 +206,14 @@ TEST_F(ViewTest, StoredWidthsFromTheProfile) {
         UINT item;
         bool checked;
     } cases[] = {
-        {"Time", -1, kColTime, 0, ID_TOGGLE_TIME, false},
-        {"Time", 55, kColTime, 55, ID_TOGGLE_TIME, true},
-        {"Title", -1, kColTitle, 400, ID_TOGGLE_TITLE, true},
-        {"Title", 0, kColTitle, 0, ID_TOGGLE_TITLE, false},
-        {"Title", 120, kColTitle, 120, ID_TOGGLE_TITLE, true},
-        {"PING RTT", 0, kColNetwork, 0, ID_TOGGLE_NETWORK, false},
-        {"Server Time", 99, kColServer, 99, ID_TOGGLE_SERVER, true},
-        {"Connect Time", 64, kColConnect, 64, ID_TOGGLE_CONNECT, true},
+        {"Time", -1, kColTime, 0, kCmdToggleTime, false},
+        {"Time", 55, kColTime, 55, kCmdToggleTime, true},
+        {"Title", -1, kColTitle, 400, kCmdToggleTitle, true},
+        {"Title", 0, kColTitle, 0, kCmdToggleTitle, false},
+        {"Title", 120, kColTitle, 120, kCmdToggleTitle, true},
+        {"PING RTT", 0, kColNetwork, 0, kCmdToggleNetwork, false},
+        {"Server Time", 99, kColServer, 99, kCmdToggleServer, true},
+        {"Connect Time", 64, kColConnect, 64, kCmdToggleConnect, true},
         {"Status", -1, kColStatus, 80, 0, false},
         {"Executable Name", 33, kColExecutable, 33, 0, false},
     };
@@ -229,8 +234,8 @@ TEST_F(ViewTest, GridOnTopAndCitrixColumnFromSettings) {
     ASSERT_TRUE(host.profile.WriteInt("View", "OnTop", 1));
     host.citrix = true;
     Open();
-    EXPECT_FALSE(Checked(ID_SHOW_GRID));
-    EXPECT_TRUE(Checked(ID_ON_TOP));
+    EXPECT_FALSE(Checked(kCmdShowGrid));
+    EXPECT_TRUE(Checked(kCmdOnTop));
     DWORD ex = DWORD(SendMessageA(view->ListHwnd(), LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
     EXPECT_EQ(ex & LVS_EX_GRIDLINES, 0u);
     EXPECT_EQ(view->ColumnWidth(kColCpi), 80);
@@ -238,9 +243,9 @@ TEST_F(ViewTest, GridOnTopAndCitrixColumnFromSettings) {
 
 TEST_F(ViewTest, WidthsAndViewValuesAreSavedUnderTheirKeys) {
     Open();
-    Command(ID_TOGGLE_TIME);  // shown at 55
-    Command(ID_TOGGLE_TITLE); // hidden
-    Command(ID_SHOW_GRID);    // off
+    Command(kCmdToggleTime);  // shown at 55
+    Command(kCmdToggleTitle); // hidden
+    Command(kCmdShowGrid);    // off
     view->SaveColumnSettings();
     const struct {
         const char* key;
@@ -261,53 +266,53 @@ TEST_F(ViewTest, WidthsAndViewValuesAreSavedUnderTheirKeys) {
     frame.reset();
     Open();
     EXPECT_EQ(view->ColumnWidth(kColTime), 55);
-    EXPECT_TRUE(Checked(ID_TOGGLE_TIME));
+    EXPECT_TRUE(Checked(kCmdToggleTime));
     EXPECT_EQ(view->ColumnWidth(kColTitle), 0);
-    EXPECT_FALSE(Checked(ID_TOGGLE_TITLE));
-    EXPECT_FALSE(Checked(ID_SHOW_GRID));
+    EXPECT_FALSE(Checked(kCmdToggleTitle));
+    EXPECT_FALSE(Checked(kCmdShowGrid));
 }
 
 TEST_F(ViewTest, ColumnTogglesRememberTheirWidth) {
     Open();
-    Command(ID_TOGGLE_TIME);
+    Command(kCmdToggleTime);
     EXPECT_EQ(view->ColumnWidth(kColTime), 55);
-    EXPECT_TRUE(Checked(ID_TOGGLE_TIME));
+    EXPECT_TRUE(Checked(kCmdToggleTime));
     SendMessageA(view->ListHwnd(), LVM_SETCOLUMNWIDTH, kColTime, MAKELPARAM(77, 0));
-    Command(ID_TOGGLE_TIME);
+    Command(kCmdToggleTime);
     EXPECT_EQ(view->ColumnWidth(kColTime), 0);
-    EXPECT_FALSE(Checked(ID_TOGGLE_TIME));
-    Command(ID_TOGGLE_TIME);
+    EXPECT_FALSE(Checked(kCmdToggleTime));
+    Command(kCmdToggleTime);
     EXPECT_EQ(view->ColumnWidth(kColTime), 77);
 
     const struct {
         UINT id;
         int column, shownWidth;
-    } toggles[] = {{ID_TOGGLE_CONNECT, kColConnect, 80}, {ID_TOGGLE_DOWNLOAD, kColDownload, 86},
-                   {ID_TOGGLE_CLIENT, kColClient, 0},    {ID_TOGGLE_NETWORK, kColNetwork, 0},
-                   {ID_TOGGLE_SERVER, kColServer, 0},    {ID_TOGGLE_TITLE, kColTitle, 0}};
+    } toggles[] = {{kCmdToggleConnect, kColConnect, 80}, {kCmdToggleDownload, kColDownload, 86},
+                   {kCmdToggleClient, kColClient, 0},    {kCmdToggleNetwork, kColNetwork, 0},
+                   {kCmdToggleServer, kColServer, 0},    {kCmdToggleTitle, kColTitle, 0}};
     for (const auto& t : toggles) {
         Command(t.id);
         EXPECT_EQ(view->ColumnWidth(t.column), t.shownWidth) << t.id;
         EXPECT_EQ(Checked(t.id), t.shownWidth > 0) << t.id;
     }
 
-    Command(ID_SHOW_GRID);
-    EXPECT_FALSE(Checked(ID_SHOW_GRID));
+    Command(kCmdShowGrid);
+    EXPECT_FALSE(Checked(kCmdShowGrid));
     DWORD ex = DWORD(SendMessageA(view->ListHwnd(), LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
     EXPECT_EQ(ex & (LVS_EX_GRIDLINES | LVS_EX_TRACKSELECT), 0u);
     EXPECT_TRUE(ex & LVS_EX_FULLROWSELECT);
-    Command(ID_SHOW_GRID);
-    EXPECT_TRUE(Checked(ID_SHOW_GRID));
+    Command(kCmdShowGrid);
+    EXPECT_TRUE(Checked(kCmdShowGrid));
 
-    Command(ID_ON_TOP);
-    EXPECT_TRUE(Checked(ID_ON_TOP));
+    Command(kCmdOnTop);
+    EXPECT_TRUE(Checked(kCmdOnTop));
     EXPECT_TRUE(GetWindowLongA(frame->hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
-    Command(ID_ON_TOP);
+    Command(kCmdOnTop);
     EXPECT_FALSE(GetWindowLongA(frame->hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
 
     AddRow("Active", 1, 2);
     AddRow("Completed", 1, 3);
-    Command(ID_RESET_ANALYSIS);
+    Command(kCmdResetAnalysis);
     EXPECT_EQ(view->GetRowCount(), 0);
 }
 
@@ -616,7 +621,7 @@ TEST_F(ViewTest, BrowserErrorWindowNeedsExactTitleAndStyle) {
             EXPECT_TRUE(host.calls.empty());
         }
         DestroyWindow(w);
-        Command(ID_RESET_ANALYSIS);
+        Command(kCmdResetAnalysis);
     }
 }
 
@@ -811,12 +816,11 @@ TEST_F(ViewTest, AbendRowFromTheStore) {
     EXPECT_EQ(view->GetItemText(0, kColTime).size(), 8u);
 }
 
-TEST(ViewAccelerators, TableHoldsTheViewKeys) {
-    HACCEL a = CreateViewAccelerators();
+TEST(ViewKeys, CollectorAcceleratorsReachTheViewCommands) {
+    HACCEL a = LoadAcceleratorsA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(128));
     ASSERT_NE(a, nullptr);
-    ACCEL keys[16];
-    int n = CopyAcceleratorTableA(a, keys, 16);
-    ASSERT_EQ(n, 10);
+    ACCEL keys[32];
+    int n = CopyAcceleratorTableA(a, keys, 32);
     const struct {
         WORD key, cmd;
         bool ctrl;
@@ -824,12 +828,16 @@ TEST(ViewAccelerators, TableHoldsTheViewKeys) {
                     {'S', 32776, true},   {'T', 32775, true}, {'L', 32796, true},
                     {'N', 32793, true},   {'A', 32795, true}, {'P', 32780, true},
                     {VK_F1, 32774, false}};
-    for (int i = 0; i < n; ++i) {
-        EXPECT_EQ(keys[i].key, expected[i].key) << i;
-        EXPECT_EQ(keys[i].cmd, expected[i].cmd) << i;
-        EXPECT_EQ(bool(keys[i].fVirt & FCONTROL), expected[i].ctrl) << i;
+    for (const auto& e : expected) {
+        int found = 0;
+        for (int i = 0; i < n; ++i)
+            if (keys[i].key == e.key && bool(keys[i].fVirt & FCONTROL) == e.ctrl &&
+                (keys[i].fVirt & FVIRTKEY)) {
+                ++found;
+                EXPECT_EQ(keys[i].cmd, e.cmd) << "key " << e.key;
+            }
+        EXPECT_EQ(found, 1) << "key " << e.key;
     }
-    DestroyAcceleratorTable(a);
 }
 
 } // namespace

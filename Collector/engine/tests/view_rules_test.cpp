@@ -281,16 +281,16 @@ TEST(ViewColumns, TogglesAndTheirStartingChecks) {
         EXPECT_EQ(found->column, t.column);
         EXPECT_EQ(found->defaultWidth, t.defaultWidth);
     }
-    EXPECT_EQ(FindColumnToggle(ID_SHOW_GRID), nullptr);
+    EXPECT_EQ(FindColumnToggle(kCmdShowGrid), nullptr);
 
     const struct {
         uint32_t command;
         int stored;
         bool checked;
     } checks[] = {
-        {ID_TOGGLE_TIME, -1, false},  {ID_TOGGLE_TIME, 55, true},     {ID_TOGGLE_TIME, 0, false},
-        {ID_TOGGLE_TITLE, -1, true},  {ID_TOGGLE_TITLE, 0, false},    {ID_TOGGLE_TITLE, 10, true},
-        {ID_TOGGLE_CLIENT, 86, true}, {ID_TOGGLE_CONNECT, -1, false},
+        {kCmdToggleTime, -1, false},  {kCmdToggleTime, 55, true},     {kCmdToggleTime, 0, false},
+        {kCmdToggleTitle, -1, true},  {kCmdToggleTitle, 0, false},    {kCmdToggleTitle, 10, true},
+        {kCmdToggleClient, 86, true}, {kCmdToggleConnect, -1, false},
     };
     for (const auto& c : checks)
         EXPECT_EQ(ToggleStartsChecked(c.command, c.stored), c.checked)

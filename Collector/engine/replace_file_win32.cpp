@@ -1,0 +1,9 @@
+#include "replace_file.h"
+
+#include <windows.h>
+
+namespace qor {
+bool ReplaceFileWith(const char* from, const char* to) {
+    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+} // namespace qor
