@@ -161,7 +161,6 @@ bool CAgentApp::InitInstance() {
     qfw::CommandLineInfo shell;
     if (!ProcessShellCommand(shell))
         return false;
-    StartCollectorView();
     HWND main = main_hwnd();
     if (!IsHiddenMode()) {
         ShowWindow(main, SW_SHOWNORMAL);
@@ -169,6 +168,7 @@ bool CAgentApp::InitInstance() {
     } else {
         ShowWindow(main, SW_HIDE);
     }
+    StartCollectorView();
     if (CAgentDoc* doc = ActiveDoc()) {
         MainFrame()->SetCaption(citrix() ? kCollectorCitrixCaption : kCollectorCaption);
         MainFrame()->SetPaneText(6, doc->GetStoredState(1) ? "Active" : " Idle ");
