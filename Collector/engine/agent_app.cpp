@@ -13,11 +13,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <shellapi.h>
 
-int32_t CAgentApp::running_mode_ = MODE_HIDDEN;
-int32_t CAgentApp::debug_flag_ = 0;
-int32_t CAgentApp::start_mode_ = 0;
 int32_t CAgentApp::stop_flag_ = 0;
 
 namespace {
@@ -27,8 +26,6 @@ constexpr UINT kDebugHookPollMs = 500;
 constexpr int kDebugHookPolls = 10;
 constexpr int kLockAttempts = 7;
 
-const char* const kModePaneText[] = {"", "Normal Mode", "Admin Mode", "Debug Mode"};
-
 // Threads whose work belongs to the sign-on, terminal-pipe and listener modules; until
 // those exist each one ends at once.
 DWORD EndAtOnce(void*) {
@@ -37,24 +34,11 @@ DWORD EndAtOnce(void*) {
 
 } // namespace
 
-const char* ModeName(int32_t mode) {
-    switch (mode) {
-    case MODE_NORMAL:
-        return "NORMAL";
-    case MODE_ADMIN:
-        return "ADMIN";
-    case MODE_DEBUG:
-        return "DEBUG";
-    default:
-        return "HIDDEN";
-    }
-}
-
 CAgentApp* CAgentApp::Get() {
     return static_cast<CAgentApp*>(qfw::WinApp::Current());
 }
 
-CAgentApp::CAgentApp() {
+CAgentApp::CAgentApp() : user_profile_(qor::OpenUserProfile()) {
     qfw::SharedSecurity();
     os_version_.dwOSVersionInfoSize = sizeof os_version_;
     GetVersionExA(&os_version_);
@@ -126,8 +110,16 @@ bool CAgentApp::InitApplication() {
     LogMsg(LOG_ERROR, AREA_ALWAYS, "Tarnex Collector %s", "- Initializing");
     LogMsg(LOG_ERROR, AREA_ALWAYS, "Command line <%s>", GetCommandLineA());
 
-    qfw::CommandLineInfo info;
-    ParseCommandLine(info);
+    {
+        std::vector<std::string> args = qfw::SplitCommandLine(GetCommandLineA());
+        std::vector<const char*> argv{"QorAgent.exe"};
+        for (const std::string& a : args)
+            argv.push_back(a.c_str());
+        qor::CAgentCommandLineInfo info(qor::AgentRunState(), *user_profile_);
+        qor::ParseCommandLine(info, static_cast<int>(argv.size()), argv.data());
+        qor::AgentLog().sizeLimitKb = qor::AgentRunState().logSizeLimitKb;
+        lock_memory_ = qor::AgentRunState().lockMemory;
+    }
 
     if (!CreateInstanceMutex()) {
         if (!IsHiddenMode() && !citrix())
@@ -138,8 +130,18 @@ bool CAgentApp::InitApplication() {
     }
     os_version_.dwOSVersionInfoSize = sizeof os_version_;
     GetVersionExA(&os_version_);
-    LogMsg(LOG_INFO, AREA_ALWAYS, "Trace Restart switch %s MaxLogSize %dK bytes", "FALSE",
-           static_cast<int>(qor::AgentLog().sizeLimitKb));
+    const bool restart = qor::AgentRunState().logRestart != 0;
+    if (restart) {
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "Tarnex Collector %s", "Log restarting");
+        qor::CloseAppLog();
+        qor::RollLogsAtStart(qor::AgentLog().folder);
+        LogMsg(LOG_ERROR, AREA_ALWAYS, " ");
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "Tarnex Collector %s", "- Initializing");
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "Command line <%s>", GetCommandLineA());
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "Tarnex Collector %s", "Log restarted");
+    }
+    LogMsg(LOG_INFO, AREA_ALWAYS, "Trace Restart switch %s MaxLogSize %dK bytes",
+           restart ? "TRUE" : "FALSE", static_cast<int>(qor::AgentLog().sizeLimitKb));
     LogMsg(LOG_ERROR, AREA_ALWAYS, "Tarnex Collector %s (%s) has been started.", kVersionText,
            "Compile: " __DATE__ " " __TIME__);
     wm_svc_ = RegisterWindowMessageA("WM_ZYT_COLLECTOR_SVC");
@@ -152,8 +154,7 @@ bool CAgentApp::InitApplication() {
 
 bool CAgentApp::InitInstance() {
     SetRegistryKey("Norvak");
-    if (IsHiddenMode())
-        running_mode_ = GetStoredMode(MODE_HIDDEN);
+    qor::CompleteRunningMode(qor::AgentRunState(), *user_profile_);
     AddDocTemplate(std::make_unique<qfw::SingleDocTemplate>(
         IDR_MAINFRAME, [] { return std::make_unique<CAgentDoc>(); },
         [] { return std::make_unique<CMainFrame>(); },
@@ -345,79 +346,65 @@ void CAgentApp::ResetTrayIcon() {
 }
 
 int CAgentApp::GetStoredMode(int def) const {
-    return GetProfileInt("Running Mode", "Mode", def);
+    return qor::GetStoredMode(*user_profile_, def);
 }
 void CAgentApp::StoreMode(int mode) {
-    WriteProfileInt("Running Mode", "Mode", mode);
+    qor::StoreMode(*user_profile_, mode);
 }
 void CAgentApp::StoreState(int state) {
-    WriteProfileInt("Running Mode", "State", state);
+    qor::StoreState(*user_profile_, state);
 }
 
 void CAgentApp::LoadWindowPlacement(int x, int y, int cx, int cy) {
-    x_ = GetProfileInt("General", "X", x);
-    y_ = GetProfileInt("General", "Y", y);
-    cx_ = GetProfileInt("General", "CX", cx);
-    cy_ = GetProfileInt("General", "CY", cy);
-    x_screen_ = GetProfileInt("General", "XScreen", GetSystemMetrics(SM_CXSCREEN));
-    y_screen_ = GetProfileInt("General", "YScreen", GetSystemMetrics(SM_CYSCREEN));
-    on_top_ = GetProfileInt("View", "OnTop", 0);
+    qor::WindowPlacement w = qor::LoadWindowPlacement(
+        *user_profile_, x, y, cx, cy, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    x_ = w.x;
+    y_ = w.y;
+    cx_ = w.cx;
+    cy_ = w.cy;
+    x_screen_ = w.xScreen;
+    y_screen_ = w.yScreen;
+    on_top_ = w.onTop;
 }
 
 void CAgentApp::SaveWindowPlacement() {
     RECT rc{};
     if (!GetWindowRect(main_hwnd(), &rc))
         return;
-    WriteProfileInt("General", "X", rc.left);
-    WriteProfileInt("General", "Y", rc.top);
-    WriteProfileInt("General", "CX", rc.right - rc.left);
-    WriteProfileInt("General", "CY", rc.bottom - rc.top);
-    WriteProfileInt("General", "XScreen", GetSystemMetrics(SM_CXSCREEN));
-    WriteProfileInt("General", "YScreen", GetSystemMetrics(SM_CYSCREEN));
+    qor::SaveWindowPlacement(*user_profile_, rc.left, rc.top, rc.right - rc.left,
+                             rc.bottom - rc.top, GetSystemMetrics(SM_CXSCREEN),
+                             GetSystemMetrics(SM_CYSCREEN));
 }
 
 void CAgentApp::PlaceMainWindow() {
-    if (start_mode_ != 0)
+    qor::WindowRect r;
+    if (!qor::PlanMainWindowPlacement(qor::AgentRunState().startMode, *user_profile_,
+                                      GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                                      r))
         return;
-    start_mode_ = -1;
-    int sx = GetSystemMetrics(SM_CXSCREEN), sy = GetSystemMetrics(SM_CYSCREEN);
-    int x = 5, y = sy - 185, cx = sx - 10, cy = 160;
-    LoadWindowPlacement(x, y, cx, cy);
-    if (x_screen_ == sx && y_screen_ == sy) {
-        x = x_;
-        y = y_;
-        cx = cx_;
-        cy = cy_;
-    }
-    SetWindowPos(main_hwnd(), nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_SHOWWINDOW);
-}
-
-void CAgentApp::LogModeSwitch(int32_t old_mode, int32_t new_mode) {
-    if (old_mode != MODE_HIDDEN)
-        LogMsg(LOG_ERROR, AREA_ALWAYS, "Switching from %s mode to %s mode!", ModeName(old_mode),
-               ModeName(new_mode));
+    SetWindowPos(main_hwnd(), nullptr, r.x, r.y, r.cx, r.cy, SWP_NOZORDER | SWP_SHOWWINDOW);
 }
 
 void CAgentApp::SetHooksState(int request) {
     CAgentDoc* doc = ActiveDoc();
     if (!main_window() || !doc)
         return;
-    bool stored_active = doc->GetStoredState(1) != 0;
-    hooks_off_ = !stored_active;
-    if (!stored_active) {
-        if (request == 1) {
-            hooks_off_ = false;
-            doc->SetHooks();
-        }
-        return;
-    }
-    if (request == 0) {
-        hooks_off_ = true;
+    qor::HooksDecision d = qor::DecideHooks(doc->GetStoredState(1), request);
+    hooks_off_ = d.hooksOff != 0;
+    switch (d.action) {
+    case qor::HookAction::Install:
+        doc->SetHooks();
+        break;
+    case qor::HookAction::Remove:
         doc->ReleaseHooks();
-    } else if (request == 3) {
+        break;
+    case qor::HookAction::Reinstall:
         doc->ReleaseHooks();
         Sleep(1000);
         doc->SetHooks();
+        break;
+    case qor::HookAction::None:
+        break;
     }
 }
 
@@ -426,28 +413,34 @@ bool CAgentApp::SendTn3270Command(int) {
     return false;
 }
 
-void CAgentApp::HandleMode(int mode) {
+void CAgentApp::HandleMode(UINT message) {
+    qor::ModePlan plan = qor::PlanModeMessage(message);
+    if (!plan.valid)
+        return;
     CMainFrame* f = MainFrame();
-    f->SetStatusText("Changing Mode and/or State...");
-    LogModeSwitch(running_mode_, mode);
-    running_mode_ = mode;
-    if (mode == MODE_HIDDEN) {
-        ShowWindow(main_hwnd(), SW_HIDE);
-    } else {
-        f->SetPaneText(5, kModePaneText[mode]);
+    f->SetStatusText(plan.pane0);
+    qor::LogModeSwitch(GetMode(), plan.mode);
+    SetMode(plan.mode);
+    if (plan.pane5)
+        f->SetPaneText(5, plan.pane5);
+    if (plan.place)
         PlaceMainWindow();
-        ShowWindow(main_hwnd(), SW_SHOW);
-    }
-    StoreMode(mode);
+    ShowWindow(main_hwnd(), plan.show ? SW_SHOW : SW_HIDE);
+    StoreMode(plan.mode);
     UpdateCollectorViewMenus();
 }
 
-void CAgentApp::HandleState(int state) {
+void CAgentApp::HandleState(UINT message) {
+    qor::StatePlan plan = qor::PlanStateMessage(message);
+    if (!plan.valid)
+        return;
     CMainFrame* f = MainFrame();
-    f->SetStatusText("Changing Mode and/or State...");
-    f->SetPaneText(6, state ? "Active" : " Idle ");
-    SetHooksState(state);
-    StoreState(state);
+    f->SetStatusText(plan.pane0);
+    f->SetPaneText(6, plan.pane6);
+    SetHooksState(plan.hooksRequest);
+    StoreState(plan.state);
+    if (!SendTn3270Command(plan.tn3270Command))
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "%s", plan.failure);
 }
 
 void CAgentApp::OnReload() {
@@ -478,10 +471,10 @@ bool CAgentApp::PreTranslateMessage(MSG* msg) {
     case qor::NotifyAction::None:
         return qfw::WinApp::PreTranslateMessage(msg);
     case qor::NotifyAction::Mode:
-        HandleMode(e.arg);
+        HandleMode(msg->message);
         return true;
     case qor::NotifyAction::State:
-        HandleState(e.arg);
+        HandleState(msg->message);
         return true;
     case qor::NotifyAction::NewSettings:
         f->SetStatusText("Changing settings...");

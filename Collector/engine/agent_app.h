@@ -3,7 +3,10 @@
 // and the tray icon.
 #pragma once
 
+#include "agent_command_line.h"
 #include "agent_settings.h"
+#include "running_modes.h"
+#include "user_profile.h"
 #include "app.h"
 #include "handle.h"
 #include "mailbox.h"
@@ -15,8 +18,10 @@
 class CAgentDoc;
 class CMainFrame;
 
-enum RunningMode : int32_t { MODE_HIDDEN = 0, MODE_NORMAL = 1, MODE_ADMIN = 2, MODE_DEBUG = 3 };
-const char* ModeName(int32_t mode);
+using qor::MODE_ADMIN;
+using qor::MODE_DEBUG;
+using qor::MODE_HIDDEN;
+using qor::MODE_NORMAL;
 
 inline constexpr char kVersionText[] = "V2.0.3";
 inline constexpr char kCollectorCaption[] = "Tarnex Collector";
@@ -51,16 +56,17 @@ public:
     void ResetTrayIcon();
     bool tray_icon_added() const { return tray_icon_added_; }
 
-    // Running modes, state and the profile (the parser of the command line sets them).
-    static int32_t GetMode() { return running_mode_; }
-    static void SetMode(int32_t m) { running_mode_ = m; }
-    static bool IsHiddenMode() { return running_mode_ == MODE_HIDDEN; }
-    static bool IsNormalMode() { return running_mode_ == MODE_NORMAL; }
-    static bool IsDebugMode() { return running_mode_ == MODE_DEBUG; }
-    static int32_t GetDebugFlag() { return debug_flag_; }
-    static int32_t GetStartMode() { return start_mode_; }
-    static void SetStartMode(int32_t m) { start_mode_ = m; }
+    // Running modes (set by the command line), state and the profile.
+    static int32_t GetMode() { return qor::AgentRunState().mode; }
+    static void SetMode(int32_t m) { qor::AgentRunState().mode = m; }
+    static bool IsHiddenMode() { return qor::AgentRunState().IsHiddenMode(); }
+    static bool IsNormalMode() { return qor::AgentRunState().IsNormalMode(); }
+    static bool IsDebugMode() { return qor::AgentRunState().IsDebugMode(); }
+    static int32_t GetDebugFlag() { return qor::AgentRunState().debugFlag; }
+    static int32_t GetStartMode() { return qor::AgentRunState().startMode; }
+    static void SetStartMode(int32_t m) { qor::AgentRunState().startMode = m; }
     static int32_t StopFlag() { return stop_flag_; }
+    qor::Profile& user_profile() { return *user_profile_; }
     int GetStoredMode(int def) const;
     void StoreMode(int mode);
     void StoreState(int state);
@@ -68,7 +74,6 @@ public:
     void SaveWindowPlacement();
     void PlaceMainWindow();
     void SetHooksState(int request);
-    void LogModeSwitch(int32_t old_mode, int32_t new_mode);
     int GetWindowX() const { return x_; }
     int GetWindowY() const { return y_; }
     int GetWindowCX() const { return cx_; }
@@ -96,8 +101,8 @@ public:
     CAgentDoc* ActiveDoc() const;
 
 private:
-    void HandleMode(int mode);
-    void HandleState(int state);
+    void HandleMode(UINT message);
+    void HandleState(UINT message);
     void LoadDebugHook();
     bool SendTn3270Command(int command);
 
@@ -114,13 +119,11 @@ private:
     qfw::UniqueHandle collector_event_;
     std::unique_ptr<qor::Mailbox> mailbox_;
     qor::AgentSettings settings_;
+    std::unique_ptr<qor::Profile> user_profile_;
     UINT wm_svc_ = 0, wm_svc2_ = 0;
     OSVERSIONINFOA os_version_{};
     qfw::UniqueLibrary debug_hook_library_;
     HHOOK debug_hook_ = nullptr;
 
-    static int32_t running_mode_;
-    static int32_t debug_flag_;
-    static int32_t start_mode_;
     static int32_t stop_flag_;
 };

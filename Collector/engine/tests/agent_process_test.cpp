@@ -128,6 +128,9 @@ struct Agent : ::testing::Test {
         ASSERT_TRUE(CopyFileA(BuiltAgent().c_str(), (bin + "QorAgent.exe").c_str(), FALSE))
             << BuiltAgent();
         log_path = root + "log\\QorAgent.log";
+        // Process ids come round again: a folder of an earlier run may be here.
+        DeleteFileA(log_path.c_str());
+        DeleteFileA((root + "log\\QorAgent1.log").c_str());
         RegDeleteKeyA(HKEY_CURRENT_USER, (std::string(kProfile) + "\\General").c_str());
     }
     void TearDown() override {
@@ -142,8 +145,8 @@ struct Agent : ::testing::Test {
         }
         RegDeleteKeyA(HKEY_CURRENT_USER, (std::string(kProfile) + "\\Running Mode").c_str());
     }
-    Proc StartAgent() {
-        Proc p = Launch("\"" + bin + "QorAgent.exe\"", bin);
+    Proc StartAgent(const std::string& args = "") {
+        Proc p = Launch("\"" + bin + "QorAgent.exe\" " + args, bin);
         EXPECT_NE(p.process, nullptr);
         procs.push_back(p);
         return p;
@@ -154,6 +157,15 @@ struct Agent : ::testing::Test {
         s << f.rdbuf();
         return s.str();
     }
+    // Bounded wait until the log shows `text` (the start-up has got that far).
+    bool WaitForLog(const char* text) {
+        for (int i = 0; i < 300; ++i) {
+            if (Log().find(text) != std::string::npos)
+                return true;
+            Sleep(50);
+        }
+        return false;
+    }
     void Close(const Proc& p, HWND h) {
         PostMessageA(h, WM_CLOSE, 0, 0);
         EXPECT_TRUE(p.Ended(30000));
@@ -162,29 +174,40 @@ struct Agent : ::testing::Test {
 };
 
 TEST_F(Agent, SecondStartShowsTheBoxOnlyWhenNotHidden) {
-    SetStoredMode(0);
-    Proc first = StartAgent();
+    RegDeleteKeyA(HKEY_CURRENT_USER, (std::string(kProfile) + "\\Running Mode").c_str());
+    Proc first = StartAgent(); // no switch, nothing stored: hidden
     HWND main = WaitForWindow(first, nullptr, "Tarnex Collector");
     ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(WaitForLog("QorMsgQueue TID="));
+    EXPECT_FALSE(IsWindowVisible(main));
     struct Case {
-        DWORD mode;
+        const char* args;
         bool box;
     };
-    for (Case c : {Case{1, true}, Case{0, false}, Case{2, true}}) {
-        SetStoredMode(c.mode);
-        // The command line is not parsed yet; the stored mode decides the second start.
-        Proc second = StartAgent();
+    for (Case c :
+         {Case{"/normal", true}, Case{"", false}, Case{"-admin", true}, Case{"/p", false}}) {
+        Proc second = StartAgent(c.args);
         std::string text;
-        bool saw_box = false;
+        int boxes = 0;
+        HWND last = nullptr;
         for (int i = 0; i < 300 && !second.Ended(50); ++i) {
-            if (HWND box = FindWindowOf(second.pid, "#32770", nullptr)) {
-                saw_box = true;
-                EnumChildWindows(box, StaticText, reinterpret_cast<LPARAM>(&text));
+            HWND box = FindWindowOf(second.pid, "#32770", nullptr);
+            if (box && box != last) {
+                ++boxes;
+                last = box;
+                // The box may still be filling its controls.
+                for (int k = 0; k < 100 && text.empty(); ++k) {
+                    EnumChildWindows(box, StaticText, reinterpret_cast<LPARAM>(&text));
+                    if (text.empty())
+                        Sleep(20);
+                }
                 PostMessageA(box, WM_COMMAND, IDOK, 0);
             }
         }
+        bool saw_box = boxes > 0;
+        EXPECT_LE(boxes, 1) << c.args;
         ASSERT_TRUE(second.Ended(30000)) << "the second Collector kept running";
-        EXPECT_EQ(saw_box, c.box) << "mode " << c.mode;
+        EXPECT_EQ(saw_box, c.box) << "switch " << c.args;
         if (c.box) {
             EXPECT_EQ(text, "The Tarnex Collector is already running or is not yet terminated...");
         }
@@ -215,6 +238,7 @@ TEST_F(Agent, NotificationsFromAWriterProcessReachTheDocumentsHandlers) {
     Proc p = StartAgent();
     HWND main = WaitForWindow(p, nullptr, "Tarnex Collector");
     ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(WaitForLog("Collector event Name=QOREVENT Opened!"));
     EXPECT_TRUE(IsWindowVisible(main));
     EXPECT_NE(GetDlgItem(main, 59393), nullptr);
     // Wait (bounded) until the mailbox thread has opened the event.
@@ -266,6 +290,7 @@ TEST_F(Agent, EndOfTheSessionClosesTheCollectorFirst) {
     Proc p = StartAgent();
     HWND main = WaitForWindow(p, nullptr, "Tarnex Collector");
     ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(WaitForLog("QorMsgQueue TID="));
     char sys[MAX_PATH] = {};
     GetSystemDirectoryA(sys, sizeof sys);
     Proc boot = Launch(std::string("\"") + sys + "\\wineboot.exe\" --end-session", "");
