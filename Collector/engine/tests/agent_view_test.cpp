@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -814,6 +816,75 @@ TEST_F(ViewTest, AbendRowFromTheStore) {
         EXPECT_EQ(view->GetItemText(0, c.column), c.text) << c.column;
     EXPECT_EQ(Image(0), kRowImageError);
     EXPECT_EQ(view->GetItemText(0, kColTime).size(), 8u);
+}
+
+struct BoxWatch {
+    std::string text;
+    bool stopIcon = false;
+};
+
+BOOL CALLBACK CollectStatic(HWND h, LPARAM lp) {
+    char cls[32] = "", text[256] = "";
+    GetClassNameA(h, cls, sizeof cls);
+    GetWindowTextA(h, text, sizeof text);
+    auto* w = reinterpret_cast<BoxWatch*>(lp);
+    if (lstrcmpiA(cls, "Static") == 0) {
+        if (text[0])
+            w->text += text;
+        else if (SendMessageA(h, STM_GETICON, 0, 0) || SendMessageA(h, STM_GETIMAGE, IMAGE_ICON, 0))
+            w->stopIcon = true;
+    }
+    return TRUE;
+}
+
+// Finds this process's message box, records it and presses OK (bounded polling).
+DWORD WINAPI DismissBox(void* param) {
+    auto* w = static_cast<BoxWatch*>(param);
+    for (int i = 0; i < 600; ++i) {
+        HWND box = nullptr;
+        for (HWND h = FindWindowExA(nullptr, nullptr, "#32770", nullptr); h;
+             h = FindWindowExA(nullptr, h, "#32770", nullptr)) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(h, &pid);
+            if (pid == GetCurrentProcessId()) {
+                box = h;
+                break;
+            }
+        }
+        if (box) {
+            EnumChildWindows(box, CollectStatic, reinterpret_cast<LPARAM>(w));
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+            return 1;
+        }
+        Sleep(50);
+    }
+    return 0;
+}
+
+TEST_F(ViewTest, HelpWithoutAPageSaysTheShellsAnswer) {
+    Open();
+    char temp[MAX_PATH], old[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    GetCurrentDirectoryA(MAX_PATH, old);
+    std::string empty = std::string(temp) + "qor_view_nohelp";
+    CreateDirectoryA(empty.c_str(), nullptr);
+    ASSERT_TRUE(SetCurrentDirectoryA(empty.c_str()));
+    BoxWatch watch;
+    HANDLE t = CreateThread(nullptr, 0, DismissBox, &watch, 0, nullptr);
+    ASSERT_NE(t, nullptr);
+    Command(kCmdHelpTopics); // returns once the box is closed
+    WaitForSingleObject(t, INFINITE);
+    DWORD found = 0;
+    GetExitCodeThread(t, &found);
+    CloseHandle(t);
+    SetCurrentDirectoryA(old);
+    RemoveDirectoryA(empty.c_str());
+    ASSERT_EQ(found, 1u) << "no message box";
+    EXPECT_EQ(watch.text.rfind("Unable to launch a browser rc = ", 0), 0u) << watch.text;
+    int rc = std::atoi(watch.text.c_str() + std::strlen("Unable to launch a browser rc = "));
+    EXPECT_GE(rc, 0);
+    EXPECT_LE(rc, 32);
+    EXPECT_TRUE(watch.stopIcon) << "the box shows the stop icon";
 }
 
 TEST(ViewKeys, CollectorAcceleratorsReachTheViewCommands) {
