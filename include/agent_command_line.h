@@ -58,6 +58,9 @@ void ParseCommandLine(CAgentCommandLineInfo& info, int argc, const char* const* 
 // After parsing, at the start of the instance: a mode still HIDDEN takes the stored mode.
 void CompleteRunningMode(RunState& state, const Profile& profile);
 
+// Hands the log options of the command line to the log writer (the size limit).
+void ApplyLogOptions(const RunState& state);
+
 // Whether "/nf" occurs in the command line, ignoring case.
 bool HasNewNetworkFormulaSwitch(const char* commandLine);
 // 1 or 0, worked out from the process's command line at the first call and kept.

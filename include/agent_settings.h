@@ -2,6 +2,7 @@
 // override file Collector.Tmp and the ^-separated settings text of the control links.
 #pragma once
 
+#include "agent_log_control.h"
 #include "settings_record.h"
 
 #include <cstdint>
@@ -78,6 +79,8 @@ public:
     const char* TracedModule(int i) const {
         return i >= 0 && i < tracedModuleCount_ ? tracedModules_[i] : "";
     }
+    // The copies as LogTraceSettings takes them; valid while this object lives.
+    TraceSettings Trace() const;
 
     int32_t GetMaxDisplayLines() const { return Word(sw::MAX_DISPLAY_LINES); }
     int32_t GetLogStatusMsg() const { return Word(sw::LOG_STATUS_MSG); }
@@ -130,5 +133,8 @@ private:
     int32_t tracedModuleCount_ = 0;
     char tracedModules_[kTracedModuleCount][kTracedModuleNameSize] = {};
 };
+
+// The process's settings (one record per run).
+AgentSettings& ProcessSettings();
 
 } // namespace qor

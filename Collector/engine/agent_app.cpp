@@ -59,14 +59,14 @@ void CAgentApp::LoadDebugHook() {
     debug_hook_library_.reset(qfw::LoadProgramLibrary("Debughook.dll"));
     if (!debug_hook_library_)
         return;
-    LogMsg(LOG_ERROR, AREA_ALWAYS, "Debughook.dll loaded");
+    early_lines_.push_back("Debughook.dll loaded");
     auto proc = reinterpret_cast<HOOKPROC>(
         reinterpret_cast<void*>(GetProcAddress(debug_hook_library_.get(), "GlobalProcHook")));
     if (!proc)
         return;
     debug_hook_ = SetWindowsHookExA(WH_DEBUG, proc, debug_hook_library_.get(), 0);
     if (!debug_hook_) {
-        LogMsg(LOG_ERROR, AREA_ALWAYS, "Debughook.dll setup failed.");
+        early_lines_.push_back("Debughook.dll setup failed.");
         debug_hook_library_.reset();
         return;
     }
@@ -74,17 +74,17 @@ void CAgentApp::LoadDebugHook() {
     auto set = reinterpret_cast<SetHook>(
         reinterpret_cast<void*>(GetProcAddress(debug_hook_library_.get(), "SetHHGlobalHook")));
     if (!set) {
-        LogMsg(LOG_ERROR, AREA_ALWAYS, "Debughook.dll SetHHGlobalHook entry not found.");
+        early_lines_.push_back("Debughook.dll SetHHGlobalHook entry not found.");
         return;
     }
     for (int i = 0; i < kDebugHookPolls; ++i) {
         if (set(debug_hook_)) {
-            LogMsg(LOG_ERROR, AREA_ALWAYS, "Debughook.dll implemented.");
+            early_lines_.push_back("Debughook.dll implemented.");
             return;
         }
         Sleep(kDebugHookPollMs);
     }
-    LogMsg(LOG_ERROR, AREA_ALWAYS, "Debughook.dll SetHHGlobalHook did not answer.");
+    early_lines_.push_back("Debughook.dll SetHHGlobalHook did not answer.");
 }
 
 bool CAgentApp::CreateInstanceMutex() {
@@ -106,6 +106,9 @@ bool CAgentApp::CreateInstanceMutex() {
 
 bool CAgentApp::InitApplication() {
     qor::InitializeAppLog();
+    for (const std::string& line : early_lines_)
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "%s", line.c_str());
+    early_lines_.clear();
     LogMsg(LOG_ERROR, AREA_ALWAYS, " ");
     LogMsg(LOG_ERROR, AREA_ALWAYS, "Tarnex Collector %s", "- Initializing");
     LogMsg(LOG_ERROR, AREA_ALWAYS, "Command line <%s>", GetCommandLineA());
@@ -117,7 +120,7 @@ bool CAgentApp::InitApplication() {
             argv.push_back(a.c_str());
         qor::CAgentCommandLineInfo info(qor::AgentRunState(), *user_profile_);
         qor::ParseCommandLine(info, static_cast<int>(argv.size()), argv.data());
-        qor::AgentLog().sizeLimitKb = qor::AgentRunState().logSizeLimitKb;
+        qor::ApplyLogOptions(qor::AgentRunState());
         lock_memory_ = qor::AgentRunState().lockMemory;
     }
 
@@ -146,9 +149,9 @@ bool CAgentApp::InitApplication() {
            "Compile: " __DATE__ " " __TIME__);
     wm_svc_ = RegisterWindowMessageA("WM_ZYT_COLLECTOR_SVC");
     wm_svc2_ = RegisterWindowMessageA("WM_ZYT_COLLECTOR_SVC2");
-    settings_.SetCitrix(citrix());
-    settings_.ReadConfigFile();
-    settings_.ApplyOverrideFile();
+    settings().SetCitrix(citrix());
+    settings().ReadConfigFile();
+    settings().ApplyOverrideFile();
     return true;
 }
 
@@ -307,7 +310,7 @@ void CAgentApp::StopQorMsgQueue() {
 }
 
 void CAgentApp::AddTrayIcon() {
-    if (settings_.GetTaskbarIcon() == qor::kTaskbarNoIcon)
+    if (settings().GetTaskbarIcon() == qor::kTaskbarNoIcon)
         return;
     CMainFrame* f = MainFrame();
     qfw::View* v = f ? f->GetActiveView() : nullptr;
@@ -478,7 +481,7 @@ bool CAgentApp::PreTranslateMessage(MSG* msg) {
         return true;
     case qor::NotifyAction::NewSettings:
         f->SetStatusText("Changing settings...");
-        settings_.ReadConfigFile();
+        settings().ReadConfigFile();
         ResetTrayIcon();
         return qfw::WinApp::PreTranslateMessage(msg);
     case qor::NotifyAction::NewBehaviour:

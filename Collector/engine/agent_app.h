@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CAgentDoc;
 class CMainFrame;
@@ -88,7 +89,7 @@ public:
     // The client-identity object clears it when the MetaFrame session query fails.
     uint8_t& citrix_byte() { return citrix_; }
     const char* program_folder() const { return program_folder_; }
-    qor::AgentSettings& settings() { return settings_; }
+    qor::AgentSettings& settings() { return qor::ProcessSettings(); }
     HANDLE collector_event() const { return collector_event_.get(); }
     void set_collector_event(HANDLE h) { collector_event_.reset(h); }
     UINT svc_message() const { return wm_svc_; }
@@ -118,10 +119,11 @@ private:
     qfw::UniqueHandle instance_mutex_;
     qfw::UniqueHandle collector_event_;
     std::unique_ptr<qor::Mailbox> mailbox_;
-    qor::AgentSettings settings_;
     std::unique_ptr<qor::Profile> user_profile_;
     UINT wm_svc_ = 0, wm_svc2_ = 0;
     OSVERSIONINFOA os_version_{};
+    // Lines of the construction, logged once the log folder is known.
+    std::vector<std::string> early_lines_;
     qfw::UniqueLibrary debug_hook_library_;
     HHOOK debug_hook_ = nullptr;
 

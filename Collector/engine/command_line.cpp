@@ -1,6 +1,7 @@
 // The switches of the Collector's command line.
 #include "agent_command_line.h"
 #include "agent_log.h"
+#include "agent_log_control.h"
 #include "c_number.h"
 
 #include <cctype>
@@ -129,6 +130,10 @@ void ParseCommandLine(CAgentCommandLineInfo& info, int argc, const char* const* 
 void CompleteRunningMode(RunState& state, const Profile& profile) {
     if (state.mode == MODE_HIDDEN)
         state.mode = GetStoredMode(profile, MODE_HIDDEN);
+}
+
+void ApplyLogOptions(const RunState& state) {
+    AgentLog().sizeLimitKb = state.logSizeLimitKb;
 }
 
 bool HasNewNetworkFormulaSwitch(const char* commandLine) {

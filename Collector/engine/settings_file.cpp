@@ -24,16 +24,24 @@ void AgentSettings::ReadConfigFile(const char* path) {
         record_.word[sw::FORMAT] = 2;
     }
     CopyTraceSettings();
-    if (agentTraceLevel_ >= 2) {
-        TraceSettings t;
-        t.agentLevel = agentTraceLevel_;
-        t.agentMask = agentAreaMask_;
-        t.hookLevel = hookTraceLevel_;
-        t.hookMask = hookAreaMask_;
-        t.moduleCount = tracedModuleCount_;
-        t.modules = tracedModules_;
-        LogTraceSettings(t);
-    }
+    if (agentTraceLevel_ >= 2)
+        LogTraceSettings(Trace());
+}
+
+TraceSettings AgentSettings::Trace() const {
+    TraceSettings t;
+    t.agentLevel = agentTraceLevel_;
+    t.agentMask = agentAreaMask_;
+    t.hookLevel = hookTraceLevel_;
+    t.hookMask = hookAreaMask_;
+    t.moduleCount = tracedModuleCount_;
+    t.modules = tracedModules_;
+    return t;
+}
+
+AgentSettings& ProcessSettings() {
+    static AgentSettings settings;
+    return settings;
 }
 
 void AgentSettings::CopyTraceSettings() {

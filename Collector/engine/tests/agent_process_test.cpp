@@ -27,6 +27,9 @@ std::string BuiltAgent() {
 std::string WriterHelper() {
     return Folder() + "notify_writer_helper.exe";
 }
+std::string DebugHookStandIn() {
+    return Folder() + "..\\..\\testing\\standins\\debughook\\Debughook.dll";
+}
 
 void SetStoredMode(DWORD mode) {
     std::string path = std::string(kProfile) + "\\Running Mode";
@@ -283,6 +286,48 @@ TEST_F(Agent, NotificationsFromAWriterProcessReachTheDocumentsHandlers) {
     Close(p, main);
     log = Log();
     EXPECT_NE(log.find("The Tarnex Collector is terminating..."), std::string::npos);
+}
+
+TEST_F(Agent, TheDebuggingLibraryIsAskedABoundedNumberOfTimes) {
+    ASSERT_TRUE(CopyFileA(DebugHookStandIn().c_str(), (bin + "Debughook.dll").c_str(), FALSE))
+        << DebugHookStandIn();
+    struct Case {
+        const char* answer_at;
+        int calls;
+        const char* line;
+    };
+    const Case cases[] = {{"3", 3, "Debughook.dll implemented."},
+                          {"1", 1, "Debughook.dll implemented."},
+                          {"0", 10, "Debughook.dll SetHHGlobalHook did not answer."}};
+    for (const Case& c : cases) {
+        std::string record = root + "debughook_" + c.answer_at + ".txt";
+        DeleteFileA(record.c_str());
+        DeleteFileA(log_path.c_str());
+        SetEnvironmentVariableA("QOR_DEBUGHOOK_RECORD", record.c_str());
+        SetEnvironmentVariableA("QOR_DEBUGHOOK_ANSWER_AT", c.answer_at);
+        Proc p = StartAgent();
+        HWND main = WaitForWindow(p, nullptr, "Tarnex Collector");
+        SetEnvironmentVariableA("QOR_DEBUGHOOK_RECORD", nullptr);
+        SetEnvironmentVariableA("QOR_DEBUGHOOK_ANSWER_AT", nullptr);
+        ASSERT_NE(main, nullptr);
+        ASSERT_TRUE(WaitForLog("QorMsgQueue TID="));
+        std::string log = Log();
+        size_t loaded = log.find("Debughook.dll loaded");
+        size_t outcome = log.find(c.line);
+        EXPECT_NE(loaded, std::string::npos) << log;
+        EXPECT_NE(outcome, std::string::npos) << c.answer_at << "\n" << log;
+        EXPECT_LT(loaded, outcome);
+        std::ifstream f(record);
+        std::string line;
+        int calls = 0;
+        while (std::getline(f, line)) {
+            ++calls;
+            EXPECT_EQ(line, "SetHHGlobalHook " + std::to_string(calls) + " handle");
+        }
+        EXPECT_EQ(calls, c.calls) << c.answer_at;
+        Close(p, main);
+    }
+    DeleteFileA((bin + "Debughook.dll").c_str());
 }
 
 TEST_F(Agent, EndOfTheSessionClosesTheCollectorFirst) {

@@ -120,6 +120,14 @@ TEST_F(CommandLine, SwitchesAndStoredMode) {
     }
 }
 
+TEST_F(CommandLine, SizeLimitReachesTheLog) {
+    const qor::RunState s = ParseArgs({"-p3"}, kNone);
+    qor::ApplyLogOptions(s);
+    EXPECT_EQ(qor::AgentLog().sizeLimitKb, 3);
+    qor::ApplyLogOptions(qor::RunState{});
+    EXPECT_EQ(qor::AgentLog().sizeLimitKb, 0);
+}
+
 TEST_F(CommandLine, ModeNamesAndTests) {
     struct Case {
         int32_t mode;

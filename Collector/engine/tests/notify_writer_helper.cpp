@@ -5,6 +5,7 @@
 //   garbage C1,C2,... every text unterminated, entry index out of range
 //   holdmutex         take the writers' mutex and end without releasing it
 //   bench COUNT       stream with the sending time (performance counter) in Trans
+//   ping COUNT HWND FILE  PostMessage round trips to HWND, times written to FILE
 // Exit code: the number of notifications that could not be sent.
 #include "notification_copy.h"
 #include "notify_writer.h"
@@ -42,6 +43,41 @@ int main(int argc, char** argv) {
         if (!m || WaitForSingleObject(m, 5000) != WAIT_OBJECT_0)
             return 101;
         ExitProcess(0); // ends while owning it: the mutex is abandoned
+    }
+    if (mode == "ping" && argc > 7) {
+        int count = atoi(argv[5]);
+        HWND to = reinterpret_cast<HWND>(static_cast<uintptr_t>(strtoul(argv[6], nullptr, 10)));
+        MSG m;
+        PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE); // the thread's queue exists now
+        PostMessageA(to, WM_APP + 2, GetCurrentThreadId(), 0);
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        FILE* out = fopen(argv[7], "w");
+        if (!out)
+            return 104;
+        int lost = 0;
+        for (int i = 0; i < count; ++i) {
+            LARGE_INTEGER t0, t1;
+            QueryPerformanceCounter(&t0);
+            PostMessageA(to, WM_APP, static_cast<WPARAM>(t0.QuadPart & 0xFFFFFFFF),
+                         static_cast<LPARAM>(t0.QuadPart >> 32));
+            bool got = false;
+            while (!got) {
+                if (MsgWaitForMultipleObjects(0, nullptr, FALSE, 5000, QS_POSTMESSAGE) ==
+                    WAIT_TIMEOUT)
+                    break;
+                while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+                    got = got || m.message == WM_APP + 1;
+            }
+            if (!got) {
+                ++lost;
+                continue;
+            }
+            QueryPerformanceCounter(&t1);
+            fprintf(out, "%.3f\n", (t1.QuadPart - t0.QuadPart) * 1e6 / f.QuadPart);
+        }
+        fclose(out);
+        return lost;
     }
     NotificationWriter w;
     if (!w.Open(names))

@@ -510,6 +510,12 @@ TEST_F(SettingsFiles, TraceSettingsAreCopiedBoundedAndDumped) {
     EXPECT_EQ(msgs[2], "Hook trace set to State level.");
     EXPECT_EQ(msgs[5], "   " + std::string(31, 'a'));
 
+    const qor::TraceSettings t = s.Trace();
+    EXPECT_EQ(t.agentLevel, 2);
+    EXPECT_EQ(t.hookMask, 1u);
+    EXPECT_EQ(t.moduleCount, 10);
+    EXPECT_EQ(std::string(t.modules[0]), std::string(31, 'a'));
+
     r.word[sw::AGENT_TRACE_LEVEL] = 1;
     r.word[sw::TRACED_MODULE_COUNT] = -3;
     WriteBytes(Set(), &r, sizeof r);
@@ -621,6 +627,11 @@ TEST_F(SettingsFiles, OverrideWaitsForTheRecord) {
     EXPECT_FALSE(s.ApplyOverrideFile(Tmp().c_str(), Set().c_str()));
     EXPECT_TRUE(fs::exists(Tmp()));
     EXPECT_FALSE(s.ApplyOverrideFile((dir_ / "none.tmp").string().c_str(), Set().c_str()));
+}
+
+TEST(SettingsGetters, OneRecordPerProcess) {
+    EXPECT_EQ(&qor::ProcessSettings(), &qor::ProcessSettings());
+    EXPECT_FALSE(qor::ProcessSettings().Exists());
 }
 
 TEST(SettingsGetters, ReadTheirWords) {
