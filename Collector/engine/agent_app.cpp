@@ -4,6 +4,7 @@
 #include "agent_log.h"
 #include "agent_log_control.h"
 #include "agent_view.h"
+#include "agent_view_host.h"
 #include "main_frame.h"
 #include "resource_ids.h"
 #include "object_security.h"
@@ -160,7 +161,7 @@ bool CAgentApp::InitInstance() {
     AddDocTemplate(std::make_unique<qfw::SingleDocTemplate>(
         IDR_MAINFRAME, [] { return std::make_unique<CAgentDoc>(); },
         [] { return std::make_unique<CMainFrame>(); },
-        [] { return std::make_unique<CAgentView>(); }));
+        [] { return std::unique_ptr<CAgentView>(NewCollectorView()); }));
     qfw::CommandLineInfo shell;
     if (!ProcessShellCommand(shell))
         return false;
@@ -171,6 +172,7 @@ bool CAgentApp::InitInstance() {
     } else {
         ShowWindow(main, SW_HIDE);
     }
+    StartCollectorView();
     if (CAgentDoc* doc = ActiveDoc()) {
         MainFrame()->SetCaption(citrix() ? kCollectorCitrixCaption : kCollectorCaption);
         MainFrame()->SetPaneText(6, doc->GetStoredState(1) ? "Active" : " Idle ");
@@ -428,6 +430,7 @@ void CAgentApp::HandleMode(UINT message) {
         PlaceMainWindow();
     ShowWindow(main_hwnd(), plan.show ? SW_SHOW : SW_HIDE);
     StoreMode(plan.mode);
+    UpdateCollectorViewMenus();
 }
 
 void CAgentApp::HandleState(UINT message) {

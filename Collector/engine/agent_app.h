@@ -86,6 +86,8 @@ public:
 
     void OnReload();
     bool citrix() const { return citrix_ != 0; }
+    // The client-identity object clears it when the MetaFrame session query fails.
+    uint8_t& citrix_byte() { return citrix_; }
     const char* program_folder() const { return program_folder_; }
     qor::AgentSettings& settings() { return qor::ProcessSettings(); }
     HANDLE collector_event() const { return collector_event_.get(); }

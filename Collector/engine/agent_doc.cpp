@@ -1,5 +1,7 @@
 #include "agent_doc.h"
 
+#include "agent_view_host.h"
+
 #include "agent_app.h"
 #include "agent_log.h"
 #include "shared_block.h"
@@ -42,6 +44,7 @@ void CAgentDoc::OnCloseDocument() {
     if (app) {
         if (!CAgentApp::IsHiddenMode())
             app->SaveWindowPlacement();
+        CloseCollectorView();
         app->StopQorMsgQueue();
     }
     ReleaseHooks();

@@ -12,7 +12,7 @@ std::vector<std::string> g_lines;
 } // namespace
 
 void LogMsg(int, uint32_t, const char* format, ...) {
-    char buf[2048];
+    char buf[4096];
     va_list ap;
     va_start(ap, format);
     vsnprintf(buf, sizeof buf, format, ap);
@@ -38,3 +38,18 @@ bool Logged(const std::string& part) {
             return true;
     return false;
 }
+
+namespace testlog {
+size_t Count(const std::string& line) {
+    size_t n = 0;
+    for (const std::string& l : LoggedLines())
+        n += l == line;
+    return n;
+}
+size_t CountPrefix(const std::string& prefix) {
+    size_t n = 0;
+    for (const std::string& l : LoggedLines())
+        n += l.compare(0, prefix.size(), prefix) == 0;
+    return n;
+}
+} // namespace testlog
