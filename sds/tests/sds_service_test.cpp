@@ -166,7 +166,7 @@ TEST_F(SdsService, RecordsOfTheRegisteringProcessAndShortDataAreNotDelivered) {
     const std::string me = "pid " + std::to_string(GetCurrentProcessId());
     // One feeder, so the records are distributed in this order.
     ASSERT_EQ(RunStandin({kPath, me, "send 300", "pid 4242", "send 50", "send 0", "send 150",
-                          "recv 10", "end"})
+                          "recv 10", "recv 120", "end"})
                   .exitCode,
               0);
     struct Expected {
@@ -177,7 +177,7 @@ TEST_F(SdsService, RecordsOfTheRegisteringProcessAndShortDataAreNotDelivered) {
     const Expected expected[] = {
         {SEND_DATA | SEND_BYTE, 300, 0}, // data length 0 passes any minimum
         {SEND_DATA, 450, 150},
-        {RECV_BYTE, 300, 10}, // below the minimum, but a byte count carries no data
+        {RECV_BYTE, 300, 120}, // the count alone, cut from a record long enough
         {APP_END, 300, 0},
     };
     for (const Expected& e : expected) {
@@ -218,12 +218,14 @@ TEST_F(SdsService, ReceiveBuffersGrowAndEarlierRecordsStayReadable) {
         previous = at;
         records.push_back(at);
     }
-    // A record returned before a growth is still intact.
-    const auto* second = reinterpret_cast<const SdsMessageHeader*>(records[1]);
-    EXPECT_EQ(second->dataLength, 20000);
-    const unsigned char* data = reinterpret_cast<const unsigned char*>(records[1]) + 300;
-    for (int i = 0; i < 20000; i += 997)
-        ASSERT_EQ(data[i], static_cast<unsigned char>(i % 251)) << i;
+    // The last record of each older buffer is still intact.
+    for (int k : {0, 2}) {
+        const auto* h = reinterpret_cast<const SdsMessageHeader*>(records[k]);
+        ASSERT_EQ(h->dataLength, steps[k].dataLength);
+        const unsigned char* data = reinterpret_cast<const unsigned char*>(records[k]) + 300;
+        for (int i = 0; i < h->dataLength; i += 97)
+            ASSERT_EQ(data[i], static_cast<unsigned char>(i % 251)) << k << " " << i;
+    }
 }
 
 TEST_F(SdsService, ErrorCodesOfTheClientLibrary) {
@@ -279,6 +281,9 @@ TEST_F(SdsService, ErrorCodesOfTheClientLibrary) {
         {"deregister unknown name", SDS_ERR_NO_MATCH,
          [] { return SDSDeregisterApplication(SDSOpenSession(1, 1), "NOBODY"); }},
         {"update of an unknown key", SDS_ERR_NO_MATCH,
+         [] { return SDSUpdateApplication(SDSOpenSession(1, 1), 77, SEND_DATA, 0x400,
+                                        reinterpret_cast<HWND>(0x10), 0, 0); }},
+        {"update asking for a pipe the session lacks", SDS_ERR_INVALID,
          [] { return SDSUpdateApplication(SDSOpenSession(1, 1), 77, SEND_DATA, 0, nullptr, 0, 0); }},
         {"get on another pipe", SDS_ERR_INVALID,
          [&pipe] {
@@ -400,7 +405,7 @@ TEST_F(SdsService, FeederEndingRecords) {
          {kPath, "send 10", "end", "send 20"},
          {SEND_DATA, APP_END}},
         {"both bits: delivered as application end",
-         {kPath, "raw c0000000 0 0 0", "send 20"},
+         {kPath, "raw 40000080 0 0 0", "send 20"},
          {APP_END}},
     };
     for (const Case& c : cases) {
@@ -534,7 +539,11 @@ TEST_F(SdsService, ManagerRefusesHandlesThatAreNotPipesItWasGiven) {
     std::snprintf(text, sizeof text, "CloseHandle 0x%08lx failed", reinterpret_cast<unsigned long>(dup));
     EXPECT_NE(log.find(text), std::string::npos);
     // The handle is still open in the manager: closing it from here works once.
-    EXPECT_TRUE(DuplicateHandle(process, dup, nullptr, nullptr, 0, FALSE, DUPLICATE_CLOSE_SOURCE));
+    HANDLE back = nullptr;
+    EXPECT_TRUE(DuplicateHandle(process, dup, GetCurrentProcess(), &back, 0, FALSE,
+                                DUPLICATE_CLOSE_SOURCE | DUPLICATE_SAME_ACCESS));
+    if (back)
+        CloseHandle(back);
     CloseHandle(process);
     CloseHandle(event);
     // And the manager still serves feeders.
