@@ -5,12 +5,10 @@
 
 #include <windows.h>
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace sds {
@@ -25,6 +23,9 @@ public:
     static constexpr size_t kMaxQueuedBytes = 2 * 1024 * 1024 + 4096;
 
     DeliveryPipe(HANDLE pipe, BrokenFn broken, ClosedFn closed);
+    ~DeliveryPipe();
+    DeliveryPipe(const DeliveryPipe&) = delete;
+    DeliveryPipe& operator=(const DeliveryPipe&) = delete;
     void Start();
     // Queues one record; false (and counted) when the client's queue is full.
     bool Post(std::vector<char> record);
@@ -38,11 +39,13 @@ public:
 
 private:
     void Run();
+    // Called with cs_ held: wakes the writer when it may be waiting.
+    void Wake();
     HANDLE pipe_;
     BrokenFn broken_;
     ClosedFn closed_;
-    std::mutex m_;
-    std::condition_variable cv_;
+    CRITICAL_SECTION cs_;
+    HANDLE work_; // auto-reset: set when the queue stops being empty or closing begins
     std::deque<std::vector<char>> queue_;
     size_t queuedBytes_ = 0;
     uint64_t posted_ = 0;

@@ -4,7 +4,8 @@
 //
 //   lsp_standin.exe SCRIPT
 //   pid N | path TEXT | connect A.B.C.D PORT | close A.B.C.D PORT | send N | recv N |
-//   raw FLAGS LEN PRESENT ACTUAL | timed COUNT SIZE | end | eop | wait EVENT
+//   raw FLAGS LEN PRESENT ACTUAL | timed COUNT SIZE [GAP_US] | end | eop | wait EVENT
+//   (timed: SEND_DATA records whose first 8 data bytes hold the performance counter)
 #include "sds_protocol.h"
 
 #include <windows.h>
@@ -142,8 +143,11 @@ int main(int argc, char** argv) {
             h.dataPresent = static_cast<uint32_t>(present);
             ok = f.Write(h, std::vector<char>(actual > 0 ? actual : 0, 'r'));
         } else if (cmd == "timed") {
-            int count = 0, size = 16;
-            std::sscanf(rest, "%d %d", &count, &size);
+            int count = 0, size = 16, gapUs = 0;
+            std::sscanf(rest, "%d %d %d", &count, &size, &gapUs);
+            LARGE_INTEGER freq, next;
+            QueryPerformanceFrequency(&freq);
+            QueryPerformanceCounter(&next);
             if (size < 8)
                 size = 8;
             std::vector<char> data(size, 't');
@@ -152,7 +156,11 @@ int main(int argc, char** argv) {
                 h.dataLength = size;
                 h.dataPresent = 1;
                 LARGE_INTEGER now;
-                QueryPerformanceCounter(&now);
+                // Paced runs measure latency without a queue in front of the reader.
+                do
+                    QueryPerformanceCounter(&now);
+                while (gapUs > 0 && now.QuadPart < next.QuadPart);
+                next.QuadPart = now.QuadPart + freq.QuadPart * gapUs / 1000000;
                 std::memcpy(data.data(), &now.QuadPart, 8);
                 std::vector<char> bytes(reinterpret_cast<const char*>(&h),
                                         reinterpret_cast<const char*>(&h) + sizeof h);
