@@ -76,8 +76,7 @@ OsInfo CurrentOs() {
     OsInfo info{};
     info.platform = v.dwPlatformId;
     info.major = v.dwMajorVersion;
-    info.level = OsLevel(known, v.dwPlatformId, v.dwMajorVersion, v.dwMinorVersion,
-                         v.szCSDVersion);
+    info.level = OsLevel(known, v.dwPlatformId, v.dwMajorVersion, v.dwMinorVersion, v.szCSDVersion);
     return info;
 }
 

@@ -16,9 +16,8 @@ int WINAPI SDSGetLastError();
 const char* WINAPI SDSGetVersion();
 int WINAPI SDSOpenSession(int userValue, int sessionType);
 int WINAPI SDSPut(int session, HANDLE pipe, const void* data, int length);
-int WINAPI SDSRegisterApplication(int session, const char* name, uint32_t reqFlags,
-                                  uint32_t idnMsg, HWND idnHwnd, uint32_t ednMsg, int minDL,
-                                  int* key);
+int WINAPI SDSRegisterApplication(int session, const char* name, uint32_t reqFlags, uint32_t idnMsg,
+                                  HWND idnHwnd, uint32_t ednMsg, int minDL, int* key);
 HWND WINAPI SDSStartSDSMgr();
 int WINAPI SDSUpdateApplication(int session, int key, uint32_t reqFlags, uint32_t idnMsg,
                                 HWND idnHwnd, uint32_t ednMsg, int minDL);

@@ -61,21 +61,43 @@ inline const Api& Bind() {
     return api;
 }
 
-inline int SDSCloseSession(int s) { return Bind().CloseSession(s); }
-inline HANDLE SDSConnect(int s) { return Bind().Connect(s); }
-inline int SDSDeregisterAllApplications(int s) { return Bind().DeregisterAll(s); }
-inline int SDSDeregisterApplication(int s, const char* n) { return Bind().Deregister(s, n); }
-inline int SDSDisconnect(int s) { return Bind().Disconnect(s); }
-inline int SDSGet(int s, HANDLE p, void** r, int* l) { return Bind().Get(s, p, r, l); }
-inline int SDSGetLastError() { return Bind().GetLastError(); }
-inline const char* SDSGetVersion() { return Bind().GetVersion(); }
-inline int SDSOpenSession(int u, int t) { return Bind().OpenSession(u, t); }
-inline int SDSPut(int s, HANDLE p, const void* d, int l) { return Bind().Put(s, p, d, l); }
+inline int SDSCloseSession(int s) {
+    return Bind().CloseSession(s);
+}
+inline HANDLE SDSConnect(int s) {
+    return Bind().Connect(s);
+}
+inline int SDSDeregisterAllApplications(int s) {
+    return Bind().DeregisterAll(s);
+}
+inline int SDSDeregisterApplication(int s, const char* n) {
+    return Bind().Deregister(s, n);
+}
+inline int SDSDisconnect(int s) {
+    return Bind().Disconnect(s);
+}
+inline int SDSGet(int s, HANDLE p, void** r, int* l) {
+    return Bind().Get(s, p, r, l);
+}
+inline int SDSGetLastError() {
+    return Bind().GetLastError();
+}
+inline const char* SDSGetVersion() {
+    return Bind().GetVersion();
+}
+inline int SDSOpenSession(int u, int t) {
+    return Bind().OpenSession(u, t);
+}
+inline int SDSPut(int s, HANDLE p, const void* d, int l) {
+    return Bind().Put(s, p, d, l);
+}
 inline int SDSRegisterApplication(int s, const char* n, uint32_t f, uint32_t im, HWND ih,
                                   uint32_t em, int minDL, int* key) {
     return Bind().Register(s, n, f, im, ih, em, minDL, key);
 }
-inline HWND SDSStartSDSMgr() { return Bind().StartMgr(); }
+inline HWND SDSStartSDSMgr() {
+    return Bind().StartMgr();
+}
 inline int SDSUpdateApplication(int s, int k, uint32_t f, uint32_t im, HWND ih, uint32_t em,
                                 int minDL) {
     return Bind().Update(s, k, f, im, ih, em, minDL);

@@ -94,12 +94,13 @@ TEST(SdsMatch, EveryConditionOfTheRule) {
         {"name not in path",
          [](CtrlInfoEntry& e, SdsMessageHeader&) { std::strcpy(e.name, "OTHER"); }, false},
         {"name match is case-sensitive",
-         [](CtrlInfoEntry&, SdsMessageHeader& h) { std::strcpy(h.path, "c:\\apps\\monitored.exe"); },
+         [](CtrlInfoEntry&, SdsMessageHeader& h) {
+             std::strcpy(h.path, "c:\\apps\\monitored.exe");
+         },
          false},
-        {"name is a substring", [](CtrlInfoEntry& e, SdsMessageHeader&) { std::strcpy(e.name, "APPS\\MON"); },
-         true},
-        {"length below minimum", [](CtrlInfoEntry& e, SdsMessageHeader&) { e.minDL = 501; },
-         false},
+        {"name is a substring",
+         [](CtrlInfoEntry& e, SdsMessageHeader&) { std::strcpy(e.name, "APPS\\MON"); }, true},
+        {"length below minimum", [](CtrlInfoEntry& e, SdsMessageHeader&) { e.minDL = 501; }, false},
         {"length at minimum", [](CtrlInfoEntry& e, SdsMessageHeader&) { e.minDL = 500; }, true},
         {"length 0 passes any minimum",
          [](CtrlInfoEntry& e, SdsMessageHeader& h) {
@@ -135,8 +136,8 @@ TEST(SdsMatch, CuttingSendAndReceiveRecords) {
         {RECV_BYTE, RECV_BYTE | RECV_DATA, 1, RECV_BYTE, false},
         {RECV_DATA, RECV_BYTE | RECV_DATA, 1, RECV_DATA, true},
         {SEND_DATA | RECV_DATA, RECV_BYTE | RECV_DATA, 1, RECV_DATA, true},
-        {APP_END, APP_END, 0, APP_END, false},                      // nothing to cut
-        {BROKER_PUT, BROKER_PUT, 1, BROKER_PUT, true},              // data goes unchanged
+        {APP_END, APP_END, 0, APP_END, false},         // nothing to cut
+        {BROKER_PUT, BROKER_PUT, 1, BROKER_PUT, true}, // data goes unchanged
         {SEND_BYTE, SEND_BYTE | SEND_DATA, 0, SEND_BYTE | SEND_DATA, false},
     };
     for (const Case& c : cases) {
@@ -205,14 +206,14 @@ TEST(SdsSystem, LevelsAndSupport) {
     };
     const Case cases[] = {
         {false, 2, 5, 1, "", 0, false},
-        {true, 0, 3, 1, "", 0, false},                       // Win32s
-        {true, 1, 4, 0, "", 1, true},                        // 95
-        {true, 1, 4, 10, "", 2, true},                       // 98
-        {true, 2, 4, 0, "Service Pack 3", 3, false},         // NT 4 before SP 4
+        {true, 0, 3, 1, "", 0, false},               // Win32s
+        {true, 1, 4, 0, "", 1, true},                // 95
+        {true, 1, 4, 10, "", 2, true},               // 98
+        {true, 2, 4, 0, "Service Pack 3", 3, false}, // NT 4 before SP 4
         {true, 2, 4, 0, "Service Pack 6a", 7, true},
-        {true, 2, 5, 0, "", 8, true},                        // 2000
-        {true, 2, 5, 1, "Service Pack 3", 8, true},          // XP
-        {true, 2, 6, 1, "Service Pack 1", 3, true},          // 7: supported since the mend
+        {true, 2, 5, 0, "", 8, true},               // 2000
+        {true, 2, 5, 1, "Service Pack 3", 8, true}, // XP
+        {true, 2, 6, 1, "Service Pack 1", 3, true}, // 7: supported since the mend
         {true, 2, 10, 0, "", 3, true},
         {true, 2, 6, 0, "Service Pack 4", 7, true},
     };
@@ -232,8 +233,11 @@ TEST(SdsManager, SwitchesAndEndOfPipeRecord) {
         uint32_t switches;
     };
     const Case cases[] = {
-        {"", 0},           {" /t", kSwitchTrace}, {"-I", kSwitchTray},
-        {"trace icon", kSwitchTrace | kSwitchTray}, {"/x /", 0},
+        {"", 0},
+        {" /t", kSwitchTrace},
+        {"-I", kSwitchTray},
+        {"trace icon", kSwitchTrace | kSwitchTray},
+        {"/x /", 0},
         {"   i   ", kSwitchTray},
         // Only the first 127 characters count.
         {"                                                                                "

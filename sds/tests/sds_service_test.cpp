@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,8 +25,7 @@ void SetManagerPath(const std::string& value) {
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kMgrRegistryKey, 0, nullptr, 0, KEY_WRITE,
                               nullptr, &key, nullptr),
               ERROR_SUCCESS);
-    RegSetValueExA(key, kMgrRegistryValue, 0, REG_SZ,
-                   reinterpret_cast<const BYTE*>(value.c_str()),
+    RegSetValueExA(key, kMgrRegistryValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                    static_cast<DWORD>(value.size() + 1));
     RegCloseKey(key);
 }
@@ -119,14 +119,14 @@ TEST_F(SdsService, FreshAreaIsLaidOutAndScansStopAtTheFirstNeverUsedSlot) {
 
 TEST_F(SdsService, TwoClientsGetTheRecordsCutToWhatTheyAskFor) {
     ClientProcess data, bytes;
-    ASSERT_TRUE(data.Start("monitored", DEST_NODE | SEND_DATA | RECV_DATA | CLOSE_NODE | APP_END,
-                           0, 5, "read"));
+    ASSERT_TRUE(data.Start("monitored", DEST_NODE | SEND_DATA | RECV_DATA | CLOSE_NODE | APP_END, 0,
+                           5, "read"));
     ASSERT_TRUE(bytes.Start("MONITORED", SEND_BYTE | RECV_BYTE | APP_END, 0, 3, "read"));
     ASSERT_TRUE(data.WaitReady());
     ASSERT_TRUE(bytes.WaitReady());
 
-    const StandinRun run = RunStandin({kPath, "connect 10.1.2.3 8080", "send 500", "recv 200",
-                                       "close 10.1.2.3 8080", "end"});
+    const StandinRun run = RunStandin(
+        {kPath, "connect 10.1.2.3 8080", "send 500", "recv 200", "close 10.1.2.3 8080", "end"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_EQ(data.WaitExit(30000), 0);
     ASSERT_EQ(bytes.WaitExit(30000), 0);
@@ -194,9 +194,9 @@ TEST_F(SdsService, RecordsOfTheRegisteringProcessAndShortDataAreNotDelivered) {
 TEST_F(SdsService, ReceiveBuffersGrowAndEarlierRecordsStayReadable) {
     HANDLE pipe = nullptr;
     const int s = OpenReceiver("MONITORED", RECV_DATA | APP_END, 0, &pipe);
-    ASSERT_EQ(RunStandin({kPath, "recv 16084", "recv 20000", "recv 20180", "recv 30000", "end"})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        RunStandin({kPath, "recv 16084", "recv 20000", "recv 20180", "recv 30000", "end"}).exitCode,
+        0);
     struct Step {
         int32_t dataLength;
         bool newBuffer;
@@ -281,10 +281,14 @@ TEST_F(SdsService, ErrorCodesOfTheClientLibrary) {
         {"deregister unknown name", SDS_ERR_NO_MATCH,
          [] { return SDSDeregisterApplication(SDSOpenSession(1, 1), "NOBODY"); }},
         {"update of an unknown key", SDS_ERR_NO_MATCH,
-         [] { return SDSUpdateApplication(SDSOpenSession(1, 1), 77, SEND_DATA, 0x400,
-                                        reinterpret_cast<HWND>(0x10), 0, 0); }},
+         [] {
+             return SDSUpdateApplication(SDSOpenSession(1, 1), 77, SEND_DATA, 0x400,
+                                         reinterpret_cast<HWND>(0x10), 0, 0);
+         }},
         {"update asking for a pipe the session lacks", SDS_ERR_INVALID,
-         [] { return SDSUpdateApplication(SDSOpenSession(1, 1), 77, SEND_DATA, 0, nullptr, 0, 0); }},
+         [] {
+             return SDSUpdateApplication(SDSOpenSession(1, 1), 77, SEND_DATA, 0, nullptr, 0, 0);
+         }},
         {"get on another pipe", SDS_ERR_INVALID,
          [&pipe] {
              const int s = SDSOpenSession(1, 1);
@@ -494,11 +498,11 @@ TEST_F(SdsService, ManagerPostsEventMessagesToWindowsOfTheRegisteringProcess) {
                                   nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     const UINT kMsg = WM_APP + 7;
-    const int s = SDSOpenSession(static_cast<int>(reinterpret_cast<uintptr_t>(window)),
-                                 SDS_SESSION_SOCKET);
-    ASSERT_NE(SDSRegisterApplication(s, "MONITORED", DEST_NODE | SEND_BYTE, 0, nullptr, kMsg, 0,
-                                     nullptr),
-              0);
+    const int s =
+        SDSOpenSession(static_cast<int>(reinterpret_cast<uintptr_t>(window)), SDS_SESSION_SOCKET);
+    ASSERT_NE(
+        SDSRegisterApplication(s, "MONITORED", DEST_NODE | SEND_BYTE, 0, nullptr, kMsg, 0, nullptr),
+        0);
     ASSERT_EQ(SDSConnect(s), reinterpret_cast<HANDLE>(1));
     ASSERT_EQ(RunStandin({kPath, "pid 999", "connect 192.168.0.9 23", "send 40"}).exitCode, 0);
     struct Expected {
@@ -508,8 +512,8 @@ TEST_F(SdsService, ManagerPostsEventMessagesToWindowsOfTheRegisteringProcess) {
     const Expected expected[] = {{23, 0x0900a8c0}, {999, SEND_BYTE}};
     for (const Expected& e : expected) {
         MSG msg{};
-        ASSERT_TRUE(
-            WaitUntil([&] { return PeekMessageA(&msg, window, kMsg, kMsg, PM_REMOVE) != 0; }, 20000));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return PeekMessageA(&msg, window, kMsg, kMsg, PM_REMOVE) != 0; }, 20000));
         EXPECT_EQ(msg.wParam, e.wp);
         EXPECT_EQ(msg.lParam, e.lp);
     }
@@ -536,7 +540,8 @@ TEST_F(SdsService, ManagerRefusesHandlesThatAreNotPipesItWasGiven) {
     std::snprintf(text, sizeof text, "AtoS handle 0x%08lx refused",
                   reinterpret_cast<unsigned long>(dup));
     EXPECT_NE(log.find(text), std::string::npos);
-    std::snprintf(text, sizeof text, "CloseHandle 0x%08lx failed", reinterpret_cast<unsigned long>(dup));
+    std::snprintf(text, sizeof text, "CloseHandle 0x%08lx failed",
+                  reinterpret_cast<unsigned long>(dup));
     EXPECT_NE(log.find(text), std::string::npos);
     // The handle is still open in the manager: closing it from here works once.
     HANDLE back = nullptr;
@@ -602,14 +607,110 @@ TEST_F(SdsService, LibraryStartsTheManagerFromTheRegistry) {
     SetManagerPath(BinFolder() + "lx2mgr.exe");
 }
 
+TEST_F(SdsService, LibraryTracesOnlyWhenItsFileExists) {
+    const std::string trace = BinFolder() + "lx2api.trc";
+    DeleteFileA(trace.c_str());
+    for (bool present : {false, true}) {
+        SCOPED_TRACE(present ? "file present" : "no file");
+        if (present)
+            std::fclose(std::fopen(trace.c_str(), "w"));
+        ClientProcess client;
+        ASSERT_TRUE(client.Start("MONITORED", SEND_DATA, 0, 1, "read"));
+        ASSERT_TRUE(client.WaitReady());
+        ASSERT_EQ(RunStandin({kPath, "send 12"}).exitCode, 0);
+        ASSERT_EQ(client.WaitExit(30000), 0);
+        const std::vector<std::string> lines = ReadLines(trace);
+        if (!present) {
+            EXPECT_EQ(GetFileAttributesA(trace.c_str()), INVALID_FILE_ATTRIBUTES);
+            continue;
+        }
+        const std::regex line(R"(^ *[0-9]+\.[0-9]{3} 0x[0-9a-f]{3,} (.*)$)");
+        std::vector<std::string> texts;
+        for (const std::string& l : lines) {
+            std::smatch m;
+            if (std::regex_match(l, m, line))
+                texts.push_back(m[1]);
+            else if (!l.empty() && l.find_first_not_of(' ') != std::string::npos)
+                ADD_FAILURE() << "not a trace line: " << l;
+        }
+        const char* expected[] = {
+            "Socket Data Service API on ",
+            ".dll Version 1.3.0",
+            "Application ",
+            "SDSOpenSession session type 0x00000001",
+            "SDSRegApp exit for MONITORED",
+            "SDSConnect commit reqFlags 0x00000008",
+            "SDSConnect session type 0x00000001 connected with pipe handle 0x",
+            "SDSGet pipe 0x",
+            "SDSDisconnect exit",
+            "SDSCloseSession exit...",
+            "SDS API Dll unload...",
+        };
+        size_t from = 0;
+        for (const char* want : expected) {
+            size_t i = from;
+            while (i < texts.size() && texts[i].find(want) == std::string::npos)
+                ++i;
+            EXPECT_LT(i, texts.size()) << "missing or out of order: " << want;
+            if (i < texts.size())
+                from = i + 1;
+        }
+    }
+    DeleteFileA(trace.c_str());
+}
+
+TEST_F(SdsService, ManagerTraceByRequestAndLogLines) {
+    const std::string trace = BinFolder() + "lx2mgr.trc";
+    manager.Stop();
+    DeleteFileA(trace.c_str());
+    ASSERT_TRUE(manager.Start());
+    ASSERT_EQ(RunStandin({kPath, "send 1"}).exitCode, 0);
+    EXPECT_EQ(GetFileAttributesA(trace.c_str()), INVALID_FILE_ATTRIBUTES) << "trace made unasked";
+    DWORD_PTR r = 0;
+    SendMessageTimeoutA(manager.Window(), RegisterWindowMessageA(kMgrStartTraceMsgName), 0, 0,
+                        SMTO_NORMAL, 10000, &r);
+    ASSERT_EQ(RunStandin({kPath, "send 1"}).exitCode, 0);
+    SendMessageTimeoutA(manager.Window(), RegisterWindowMessageA(kMgrStopTraceMsgName), 0, 0,
+                        SMTO_NORMAL, 10000, &r);
+    const std::string traced = ReadText(trace);
+    for (const char* want : {"Trace started dynamically at", "AtoS AppToSrvToReq thread started",
+                             "AtoS Pid 0x", "Trace stopped dynamically at"})
+        EXPECT_NE(traced.find(want), std::string::npos) << want;
+    const std::regex line(R"(^ *[0-9]+\.[0-9]{3} 0x[0-9a-f]{3,} .*)");
+    int logLines = 0;
+    for (const std::string& l : ReadLines(BinFolder() + "lx2mgr.log")) {
+        if (l.empty())
+            continue;
+        EXPECT_TRUE(std::regex_match(l, line)) << l;
+        ++logLines;
+    }
+    EXPECT_GT(logLines, 0);
+    const std::string log = ReadText(BinFolder() + "lx2mgr.log");
+    EXPECT_NE(log.find("Socket Data Service Manager on "), std::string::npos);
+    EXPECT_NE(log.find("Version 1.0.0 pid 0x"), std::string::npos);
+
+    // Started with the trace switch, the file is open from the start.
+    manager.Stop();
+    DeleteFileA(trace.c_str());
+    ASSERT_TRUE(manager.Start("/t"));
+    ASSERT_EQ(RunStandin({kPath, "send 1"}).exitCode, 0);
+    EXPECT_NE(ReadText(trace).find("AtoS AppToSrvToReq thread started"), std::string::npos);
+}
+
 TEST(SdsLibrary, ExportsCarryTheirOrdinalsAndVersion) {
     const HMODULE m = Bind().module;
-    const char* names[] = {"SDSCloseSession",        "SDSConnect",
-                           "SDSDeregisterAllApplications", "SDSDeregisterApplication",
-                           "SDSDisconnect",          "SDSGet",
-                           "SDSGetLastError",        "SDSGetVersion",
-                           "SDSOpenSession",         "SDSPut",
-                           "SDSRegisterApplication", "SDSStartSDSMgr",
+    const char* names[] = {"SDSCloseSession",
+                           "SDSConnect",
+                           "SDSDeregisterAllApplications",
+                           "SDSDeregisterApplication",
+                           "SDSDisconnect",
+                           "SDSGet",
+                           "SDSGetLastError",
+                           "SDSGetVersion",
+                           "SDSOpenSession",
+                           "SDSPut",
+                           "SDSRegisterApplication",
+                           "SDSStartSDSMgr",
                            "SDSUpdateApplication"};
     for (int ordinal = 1; ordinal <= 13; ++ordinal) {
         FARPROC byName = GetProcAddress(m, names[ordinal - 1]);

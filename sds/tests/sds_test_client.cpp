@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
         bool pattern = true;
         for (int i = 0; i < n && pattern; ++i)
             pattern = data[i] == static_cast<unsigned char>(i % 251);
-        std::fprintf(out, "REC flags=0x%x len=%d dl=%d present=%d pid=%u pattern=%d addr=0x%08x port=%u "
+        std::fprintf(out,
+                     "REC flags=0x%x len=%d dl=%d present=%d pid=%u pattern=%d addr=0x%08x port=%u "
                      "path=%s\n",
                      h->flags, length, h->dataLength, h->dataPresent ? 1 : 0, h->pid,
                      pattern ? 1 : 0, h->remoteAddr, h->remotePort, h->path);

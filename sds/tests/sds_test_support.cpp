@@ -125,7 +125,9 @@ void Child::End(HWND window) {
     pid_ = 0;
 }
 
-HWND ManagerProcess::Window() const { return FindWindowA(sds::kMgrWindowClass, sds::kMgrWindowTitle); }
+HWND ManagerProcess::Window() const {
+    return FindWindowA(sds::kMgrWindowClass, sds::kMgrWindowTitle);
+}
 
 void EndRunningManager() {
     HWND w = FindWindowA(sds::kMgrWindowClass, sds::kMgrWindowTitle);
@@ -141,6 +143,16 @@ void EndRunningManager() {
 
 bool ManagerProcess::Start(const std::string& switches) {
     EndRunningManager();
+    // The last manager's instance mutex goes with its process; until then a new one would
+    // take itself for a second instance.
+    WaitUntil(
+        [] {
+            HANDLE h = OpenMutexA(SYNCHRONIZE, FALSE, sds::kMgrInstanceMutexName);
+            if (h)
+                CloseHandle(h);
+            return h == nullptr;
+        },
+        10000);
     if (!child_.Start("\"" + BinFolder() + "lx2mgr.exe\" " + switches))
         return false;
     return WaitUntil(
@@ -245,8 +257,10 @@ bool ClientProcess::WaitReady(DWORD ms) {
     if (WaitForSingleObject(ready_, 0) == WAIT_OBJECT_0)
         return true;
     return WaitUntil(
-        [&] { return WaitForSingleObject(both[0], 0) == WAIT_OBJECT_0 || !child_.Running(); },
-        ms) &&
+               [&] {
+                   return WaitForSingleObject(both[0], 0) == WAIT_OBJECT_0 || !child_.Running();
+               },
+               ms) &&
            WaitForSingleObject(ready_, 0) == WAIT_OBJECT_0;
 }
 

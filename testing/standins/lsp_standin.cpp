@@ -48,9 +48,9 @@ struct Feeder {
                                 reinterpret_cast<const char*>(&h) + sizeof h);
         bytes.insert(bytes.end(), data.begin(), data.end());
         DWORD put = 0;
-        const bool ok = WriteFile(pipe, bytes.data(), static_cast<DWORD>(bytes.size()), &put,
-                                  nullptr) &&
-                        put == bytes.size();
+        const bool ok =
+            WriteFile(pipe, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) &&
+            put == bytes.size();
         std::printf("wrote flags=0x%x len=%d bytes=%u %s\n", h.flags, h.dataLength,
                     static_cast<unsigned>(bytes.size()), ok ? "ok" : "failed");
         return ok;
