@@ -476,10 +476,12 @@ TEST_F(SdsService, AClientThatDiedIsRemovedAtItsFirstMatchingRecord) {
 }
 
 TEST_F(SdsService, AClientThatStopsReadingDoesNotHoldUpTheOthers) {
+    manager.Stop();
+    ASSERT_TRUE(manager.Start("/t"));
     ClientProcess stalled, reader;
     ASSERT_TRUE(stalled.Start("MONITORED", SEND_DATA, 0, 1, "stall"));
     ASSERT_TRUE(stalled.WaitReady());
-    constexpr int kRecords = 300; // about 1.2 MB: far beyond one pipe's buffer
+    constexpr int kRecords = 700; // about 2.8 MB: beyond the pipe and the stalled queue
     ASSERT_TRUE(reader.Start("MONITORED", SEND_DATA, 0, kRecords, "read"));
     ASSERT_TRUE(reader.WaitReady());
     std::vector<std::string> script = {kPath};
@@ -491,6 +493,7 @@ TEST_F(SdsService, AClientThatStopsReadingDoesNotHoldUpTheOthers) {
     EXPECT_EQ(reader.Records().size(), static_cast<size_t>(kRecords));
     stalled.LetGo();
     EXPECT_EQ(stalled.WaitExit(20000), 0);
+    EXPECT_NE(ReadText(BinFolder() + "lx2mgr.trc").find("records dropped"), std::string::npos);
 }
 
 TEST_F(SdsService, ManagerPostsEventMessagesToWindowsOfTheRegisteringProcess) {
@@ -695,6 +698,38 @@ TEST_F(SdsService, ManagerTraceByRequestAndLogLines) {
     ASSERT_TRUE(manager.Start("/t"));
     ASSERT_EQ(RunStandin({kPath, "send 1"}).exitCode, 0);
     EXPECT_NE(ReadText(trace).find("AtoS AppToSrvToReq thread started"), std::string::npos);
+}
+
+TEST_F(SdsService, BrokerRecordsReachBrokerGetSessionsOnly) {
+    ClientProcess getter, socket;
+    ASSERT_TRUE(getter.Start("putexit", BROKER_PUT, 0, 1, "read", SDS_SESSION_BROKER_GET));
+    // A socket session asking for broker records too: the session kinds keep them apart.
+    ASSERT_TRUE(socket.Start("PUTEXIT", BROKER_PUT | SEND_DATA, 0, 1, "read"));
+    ASSERT_TRUE(getter.WaitReady());
+    ASSERT_TRUE(socket.WaitReady());
+
+    const int put = SDSOpenSession(1, SDS_SESSION_BROKER_PUT);
+    ASSERT_NE(put, 0);
+    ASSERT_NE(SDSRegisterApplication(put, "PutExit", BROKER_PUT, 0, nullptr, 0, 0, nullptr), 0);
+    HANDLE out = SDSConnect(put);
+    ASSERT_NE(out, nullptr);
+    const char message[] = "hello broker";
+    EXPECT_EQ(SDSPut(put, out, message, 0), 0);
+    EXPECT_EQ(SDSGetLastError(), SDS_ERR_INVALID);
+    ASSERT_NE(SDSPut(put, out, message, sizeof message), 0);
+    ASSERT_NE(SDSDisconnect(put), 0);
+    ASSERT_EQ(getter.WaitExit(30000), 0);
+    ASSERT_EQ(getter.Records().size(), 1u);
+    EXPECT_EQ(Field(getter.Records()[0], "flags"), "0x100");
+    EXPECT_EQ(Field(getter.Records()[0], "len"), std::to_string(300 + sizeof message));
+    EXPECT_EQ(Field(getter.Records()[0], "path"), "PUTEXIT");
+    EXPECT_EQ(Field(getter.Records()[0], "pid"), std::to_string(GetCurrentProcessId()));
+
+    // The broker record has been distributed; the socket session's first record is this one.
+    ASSERT_EQ(RunStandin({"path C:\\PUTEXIT.EXE", "send 9"}).exitCode, 0);
+    ASSERT_EQ(socket.WaitExit(30000), 0);
+    ASSERT_EQ(socket.Records().size(), 1u);
+    EXPECT_EQ(Field(socket.Records()[0], "flags"), "0x8");
 }
 
 TEST(SdsLibrary, ExportsCarryTheirOrdinalsAndVersion) {

@@ -1,7 +1,7 @@
 // A client process for the service tests and the benchmark: one socket session with one
 // registration, then it reads and reports what arrives.
 //
-//   sds_test_client NAME REQFLAGS MINDL OUTFILE READYEVENT COUNT MODE
+//   sds_test_client NAME REQFLAGS MINDL OUTFILE READYEVENT COUNT MODE [SESSIONTYPE]
 //   MODE read: write one line per record, stop after COUNT records or at the pipe's end
 //   MODE stall: never read; end when READYEVENT_go is set (at most 60 s)
 //   MODE bench: read COUNT records, write "count N first_us F last_us L median_us M"
@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
     const std::string mode = argv[7];
     if (!out)
         return 2;
-    const int s = SDSOpenSession(1, SDS_SESSION_SOCKET);
+    const int type = argc > 8 ? std::atoi(argv[8]) : SDS_SESSION_SOCKET;
+    const int s = SDSOpenSession(1, type);
     if (!s || !SDSRegisterApplication(s, name, flags, 0, nullptr, 0, minDL, nullptr)) {
         std::fprintf(out, "SETUP %d\n", SDSGetLastError());
         std::fclose(out);

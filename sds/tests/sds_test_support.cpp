@@ -238,16 +238,16 @@ ClientProcess::~ClientProcess() {
         DeleteFileA(outFile_.c_str());
 }
 
-bool ClientProcess::Start(const char* name, uint32_t flags, int minDL, int count,
-                          const char* mode) {
+bool ClientProcess::Start(const char* name, uint32_t flags, int minDL, int count, const char* mode,
+                          int sessionType) {
     const std::string event = UniqueName("sds_client_ready");
     ready_ = CreateEventA(nullptr, TRUE, FALSE, event.c_str());
     go_ = CreateEventA(nullptr, TRUE, FALSE, (event + "_go").c_str());
     outFile_ = BinFolder() + event + ".out";
     char command[1024];
-    std::snprintf(command, sizeof command, "\"%ssds_test_client.exe\" %s 0x%x %d \"%s\" %s %d %s",
-                  BinFolder().c_str(), name, flags, minDL, outFile_.c_str(), event.c_str(), count,
-                  mode);
+    std::snprintf(command, sizeof command,
+                  "\"%ssds_test_client.exe\" %s 0x%x %d \"%s\" %s %d %s %d", BinFolder().c_str(),
+                  name, flags, minDL, outFile_.c_str(), event.c_str(), count, mode, sessionType);
     return ready_ && go_ && child_.Start(command);
 }
 

@@ -86,7 +86,8 @@ StandinRun RunStandin(const std::vector<std::string>& script);
 class ClientProcess {
 public:
     ~ClientProcess();
-    bool Start(const char* name, uint32_t flags, int minDL, int count, const char* mode);
+    bool Start(const char* name, uint32_t flags, int minDL, int count, const char* mode,
+               int sessionType = sds::SDS_SESSION_SOCKET);
     // Waits until the client has connected (bounded).
     bool WaitReady(DWORD ms = 20000);
     long WaitExit(DWORD ms) { return child_.WaitExit(ms); }
