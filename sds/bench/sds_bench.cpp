@@ -100,7 +100,7 @@ Figures ThroughManager(int clients, int stalled, int records, int gapUs) {
     }
     for (int i = 0; i < clients; ++i) {
         readers.push_back(std::make_unique<ClientProcess>());
-        readers.back()->Start("MONITORED", SEND_DATA, 0, records, "bench");
+        readers.back()->Start("MONITORED", SEND_DATA | APP_END, 0, records + 1, "bench");
     }
     for (auto& c : readers)
         if (!c->WaitReady()) {
@@ -147,6 +147,7 @@ int main(int argc, char** argv) {
                 records, kDataSize, paced, gapUs);
     std::printf("%-28s %14s %12s %16s %10s\n", "path", "records/s", "of raw", "median lat. us",
                 "received");
+    std::printf("%-28s %14s %12s %16s %10s\n", "", "(per client)", "", "(paced run)", "(all)");
     const Figures raw = RawPipe(records, 0);
     const Figures rawLat = RawPipe(paced, gapUs);
     std::printf("%-28s %14.0f %11.0f%% %16.1f %10d\n", "raw anonymous pipe", raw.rate, 100.0,

@@ -27,7 +27,11 @@ public:
     DeliveryPipe(const DeliveryPipe&) = delete;
     DeliveryPipe& operator=(const DeliveryPipe&) = delete;
     void Start();
-    // Queues one record; false (and counted) when the client's queue is full.
+    // Queues one record. A full queue waits up to kStallMs for the writer to take it; when
+    // it does not, the client counts as stalled and its records are dropped (and counted)
+    // until the writer moves again. A slow reader so slows its feeders; a stalled one does
+    // not.
+    static constexpr DWORD kStallMs = 200;
     bool Post(std::vector<char> record);
     // Queues the end-of-pipe record whatever the queue holds and waits, at most waitMs,
     // until it is written.
@@ -45,7 +49,9 @@ private:
     BrokenFn broken_;
     ClosedFn closed_;
     CRITICAL_SECTION cs_;
-    HANDLE work_; // auto-reset: set when the queue stops being empty or closing begins
+    HANDLE work_;  // auto-reset: set when the queue stops being empty or closing begins
+    HANDLE space_; // auto-reset: set when the writer takes the queue
+    bool stalled_ = false;
     std::deque<std::vector<char>> queue_;
     size_t queuedBytes_ = 0;
     uint64_t posted_ = 0;

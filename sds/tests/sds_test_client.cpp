@@ -4,7 +4,8 @@
 //   sds_test_client NAME REQFLAGS MINDL OUTFILE READYEVENT COUNT MODE [SESSIONTYPE]
 //   MODE read: write one line per record, stop after COUNT records or at the pipe's end
 //   MODE stall: never read; end when READYEVENT_go is set (at most 60 s)
-//   MODE bench: read COUNT records, write "count N first_us F last_us L median_us M"
+//   MODE bench: read up to COUNT records or to the application's end, then write
+//   "count N first_us F last_us L median_us M" over the timed records
 #include "lx2api_binding.h"
 #include "sds_protocol.h"
 
@@ -65,9 +66,11 @@ int main(int argc, char** argv) {
             std::fprintf(out, "END %d len=%d\n", SDSGetLastError(), length);
             break;
         }
-        ++got;
         const auto* h = static_cast<const SdsMessageHeader*>(record);
         const unsigned char* data = static_cast<const unsigned char*>(record) + kRecordHeaderSize;
+        if (mode == "bench" && (h->flags & APP_END))
+            break;
+        ++got;
         if (mode == "bench") {
             LARGE_INTEGER now, sent;
             QueryPerformanceCounter(&now);
