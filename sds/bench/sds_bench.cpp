@@ -164,11 +164,23 @@ int main(int argc, char** argv) {
                     lat.medianUs, f.received);
         std::fflush(stdout);
     }
-    const Figures stall = ThroughManager(4, 1, records, 0);
+    // The machine is shared: the stalled comparison alternates three runs of each and
+    // takes the medians.
+    std::vector<double> free4, stalled4;
+    for (int i = 0; i < 3; ++i) {
+        free4.push_back(ThroughManager(4, 0, records, 0).rate);
+        stalled4.push_back(ThroughManager(4, 1, records, 0).rate);
+    }
+    std::sort(free4.begin(), free4.end());
+    std::sort(stalled4.begin(), stalled4.end());
+    four.rate = free4[1];
+    Figures stall = ThroughManager(4, 1, records, 0);
+    stall.rate = stalled4[1];
     const Figures stallLat = ThroughManager(4, 1, paced, gapUs);
     std::printf("%-28s %14.0f %11.0f%% %16.1f %10d\n", "manager, 4 + 1 stalled", stall.rate,
                 100.0 * stall.rate / raw.rate, stallLat.medianUs, stall.received);
-    std::printf("\nstalled client costs the other four %.1f%% of their rate\n",
-                100.0 * (four.rate - stall.rate) / four.rate);
+    std::printf("\n4 clients, median of 3: %.0f records/s alone, %.0f beside a stalled one; "
+                "the stalled client costs the other four %.1f%% of their rate\n",
+                four.rate, stall.rate, 100.0 * (four.rate - stall.rate) / four.rate);
     return 0;
 }

@@ -32,6 +32,7 @@ public:
     // until the writer moves again. A slow reader so slows its feeders; a stalled one does
     // not.
     static constexpr DWORD kStallMs = 200;
+    static constexpr size_t kBatchBytes = 65536;
     bool Post(std::vector<char> record);
     // Queues the end-of-pipe record whatever the queue holds and waits, at most waitMs,
     // until it is written.

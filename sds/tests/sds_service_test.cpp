@@ -380,19 +380,35 @@ TEST_F(SdsService, EndOfPipeFromTheManagerEndsGet) {
 }
 
 TEST_F(SdsService, DisconnectFromAnotherThreadReleasesAWaitingGet) {
-    HANDLE pipe = nullptr;
-    const int s = OpenReceiver("WAITER", SEND_DATA, 0, &pipe);
-    int result = -1, error = 0, length = 0;
-    std::thread reader([&] {
-        void* record = nullptr;
-        result = SDSGet(s, pipe, &record, &length);
-        error = SDSGetLastError();
-    });
-    EXPECT_NE(SDSDisconnect(s), 0);
-    reader.join();
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(error, SDS_ERR_END_OF_PIPE);
-    EXPECT_EQ(length, 300);
+    struct Waiter {
+        int session;
+        HANDLE pipe;
+        int result = -1, error = 0, length = 0;
+        static DWORD WINAPI Run(void* p) {
+            auto* w = static_cast<Waiter*>(p);
+            void* record = nullptr;
+            w->result = SDSGet(w->session, w->pipe, &record, &w->length);
+            w->error = SDSGetLastError();
+            return 0;
+        }
+    };
+    auto* w = new Waiter;
+    w->session = OpenReceiver("WAITER", SEND_DATA, 0, &w->pipe);
+    HANDLE reader = CreateThread(nullptr, 0, Waiter::Run, w, 0, nullptr);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_NE(SDSDisconnect(w->session), 0);
+    if (WaitForSingleObject(reader, 20000) != WAIT_OBJECT_0) {
+        // Bounded: a reader the end-of-pipe record never reached is a failure, not a hang.
+        ADD_FAILURE() << "SDSGet still waiting after the disconnect";
+        TerminateThread(reader, 1);
+        CloseHandle(reader);
+        return; // the waiter's memory stays with the stopped thread
+    }
+    CloseHandle(reader);
+    EXPECT_EQ(w->result, 0);
+    EXPECT_EQ(w->error, SDS_ERR_END_OF_PIPE);
+    EXPECT_EQ(w->length, 300);
+    delete w;
 }
 
 TEST_F(SdsService, FeederEndingRecords) {
