@@ -31,7 +31,7 @@ public:
     // it does not, the client counts as stalled and its records are dropped (and counted)
     // until the writer moves again. A slow reader so slows its feeders; a stalled one does
     // not.
-    static constexpr DWORD kStallMs = 200;
+    static constexpr DWORD kStallMs = 100;
     static constexpr size_t kBatchBytes = 65536;
     bool Post(std::vector<char> record);
     // Queues the end-of-pipe record whatever the queue holds and waits, at most waitMs,
