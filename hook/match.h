@@ -1,0 +1,77 @@
+// Matching of one window message against the definition tables of an application record.
+// Pure: the tables, the message and the clock come in as arguments.
+#pragma once
+
+#include "shared_memory.h"
+
+#include <cstdint>
+
+namespace qor::hook {
+
+// The message as the tables see it; the style has bit 24 cleared by the caller.
+struct MessageInput {
+    uint32_t message;
+    uint32_t wParam;
+    uint32_t lParam;
+    uint32_t controlId;
+    uint32_t style;
+    uint32_t exStyle;
+};
+
+// START, END, END_UPDATE_TIME, IGNORE and UPDATE (after its filter): first row whose
+// message equals and whose other words are 0 or equal. Message 0 ends the table.
+bool MatchTable(const MessageDefinition* table, const MessageInput& in);
+
+// START_RANGE rows {message, use-wParam, use-lParam, use-control-id, low, high}.
+bool MatchStartRange(const MessageDefinition* table, const MessageInput& in);
+
+// The clock readings the update filter compares.
+struct UpdateClock {
+    uint32_t now;
+    uint32_t ownUpdateTick; // last WM_SYSCOMMAND / WM_ACTIVATEAPP of this process
+    uint32_t activityTick;  // window-activity tick of the block
+    uint32_t activityPid;   // process of that tick
+    uint32_t ownPid;
+    uint32_t sizeMoveTime; // SIZEMOVE_SYMPATHY_TIME
+};
+
+// True when an update must not be looked for at all.
+bool UpdateFiltered(const UpdateClock& c);
+
+bool MatchUpdate(const MessageDefinition* table, const MessageInput& in, const UpdateClock& c);
+
+// Outcome of a socket-data definition check; the caller stores the address and logs.
+struct SdsCheck {
+    bool considered;     // the definition's message equals (its log line is due)
+    bool storeAddress;   // lParam goes to the record's server address
+    bool storePrevious;  // ... and to the previous record's (paired record, no match)
+    uint32_t result;     // start: 1 when a pending start is released; update: byte count
+    const char* verdict; // update only: "processed", "skipped", "possibly processed"
+};
+
+// Socket-data start: releases a pending start (clears the flag) on event 2.
+SdsCheck CheckSdsStart(const SdsDefinition& def, const MessageInput& in, int32_t appId,
+                       int32_t entryIndex, bool& pending);
+
+// Socket-data update: event 4, the byte count in the high word of wParam.
+SdsCheck CheckSdsUpdate(const SdsDefinition& def, const MessageInput& in, int32_t appId,
+                        int32_t entryIndex);
+
+// Messages whose traffic is thinned to one per UPDATE_SYMPATHY_TIME.
+bool InFrequencySet(uint32_t message);
+
+// One tick for the whole frequency set.
+struct FreqFilter {
+    uint32_t tick = 0;
+    // True when the message is dropped.
+    bool Drop(uint32_t message, uint32_t now, uint32_t limit);
+};
+
+// Clicks right after a focus change are the focus change, not a user action.
+struct FocusFilter {
+    uint32_t tick = 0;
+    // limit 0 switches the filter off. True when the message is dropped.
+    bool Drop(uint32_t message, uint32_t now, uint32_t limit);
+};
+
+} // namespace qor::hook
