@@ -4,11 +4,12 @@
 
 namespace {
 
-LONG gGetCount[17];
-LONG gSendCount[17];
+LONG gGetCount[18];
+LONG gSendCount[18];
 UINT gRefresh;
 
-// Counts only the test's own messages WM_APP + 0..15 and the refresh message (slot 16);
+// Counts only the test's own messages WM_APP + 0..15, the refresh message (slot 16) and
+// the thread message 0x1069 (slot 17);
 // the system's own traffic varies.
 void Count(LONG* table, UINT message) {
     if (!gRefresh)
@@ -17,6 +18,8 @@ void Count(LONG* table, UINT message) {
         InterlockedIncrement(&table[message - WM_APP]);
     else if (message == gRefresh)
         InterlockedIncrement(&table[16]);
+    else if (message == 0x1069)
+        InterlockedIncrement(&table[17]);
 }
 
 } // namespace
@@ -33,11 +36,13 @@ extern "C" LRESULT CALLBACK CounterSendProc(int code, WPARAM wParam, LPARAM lPar
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// message 0 asks for the refresh message.
+// message 0 asks for the refresh message, 1 for the thread message 0x1069.
 extern "C" LONG CounterSeen(int sent, UINT message) {
     LONG* table = sent ? gSendCount : gGetCount;
     if (message == 0)
         return table[16];
+    if (message == 1)
+        return table[17];
     if (message < WM_APP || message >= WM_APP + 16)
         return -1;
     return table[message - WM_APP];

@@ -104,7 +104,7 @@ TEST_F(HookTest, UnmonitoredProcessPassesEveryMessageOnOnce) {
     ApplicationEntry& r = SetRecord(c.View(), 0, "QTARGETA", 90);
     r.Start[0] = {WM_COMMAND, 0, 0, 0, 0, 0};
     r.Start[1] = {WM_APP + 1, 0, 0, 0, 0, 0};
-    c.View()->ApplicationCount = 1;
+    c.View()->ApplicationCount = 1000; // a count past 40 must not walk off the records
     Go(true);
     const std::string script = Join({Post("main", WM_COMMAND, 1001), Post("main", WM_APP + 1, 0),
                                      Post("c1", WM_APP + 1, 0), Send("main", WM_APP + 2, 5),
@@ -123,6 +123,28 @@ TEST_F(HookTest, MonitoredProcessChainsToAnEarlierHookOnce) {
               Send("c1", WM_APP + 2, 2), "refresh", Post("main", WM_APP + 3, 0), "counter"});
     EXPECT_EQ(RunTarget("qchain.exe", script), 0u);
     EXPECT_EQ(Codes(c.WaitFor(1, 2000)), std::vector<uint32_t>{QOR_CUSTOM_ACTIVATE});
+}
+
+TEST_F(HookTest, ThreadMessageFilterOfStartup) {
+    struct Case {
+        const char* exe;
+        int passedOn;
+    };
+    const Case cases[] = {{"startup.exe", 0}, {"qstartupx.exe", 1}};
+    SetRecord(c.View(), 0, "STARTUP", 90);
+    c.View()->ApplicationCount = 1;
+    Go(true);
+    for (const auto& k : cases) {
+        DWORD pid = 0;
+        EXPECT_EQ(RunTarget(k.exe,
+                            Join({"postthread:0x1069", "threadseen:" + std::to_string(k.passedOn),
+                                  "counter"}),
+                            nullptr, &pid),
+                  0u)
+            << k.exe;
+        EXPECT_EQ(Has(LogOf(pid), "Message 0x1069 filtered for STARTUP.EXE"), k.passedOn == 0)
+            << k.exe;
+    }
 }
 
 TEST_F(HookTest, FirstMatchingRecordWins) {

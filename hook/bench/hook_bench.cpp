@@ -1,0 +1,235 @@
+// In-process timing of one message through each hook procedure of QorHook.dll, against an
+// empty hook procedure that only calls CallNextHookEx. Run under Wine: wine hook_bench.exe
+#include "shared_memory.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+using namespace qor;
+
+namespace {
+
+LRESULT CALLBACK EmptyHook(int code, WPARAM wParam, LPARAM lParam) {
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+using HookFn = LRESULT(CALLBACK*)(int, WPARAM, LPARAM);
+
+double Now() {
+    static LARGE_INTEGER f;
+    if (!f.QuadPart)
+        QueryPerformanceFrequency(&f);
+    LARGE_INTEGER c;
+    QueryPerformanceCounter(&c);
+    return double(c.QuadPart) / double(f.QuadPart);
+}
+
+// Nanoseconds per call of one hook procedure with one message (one round).
+double Round(HookFn fn, bool sendHook, HWND w, UINT msg, WPARAM wp, int n) {
+    MSG m;
+    std::memset(&m, 0, sizeof m);
+    m.hwnd = w;
+    m.message = msg;
+    m.wParam = wp;
+    CWPSTRUCT c;
+    c.hwnd = w;
+    c.message = msg;
+    c.wParam = wp;
+    c.lParam = 0;
+    volatile HookFn call = fn;
+    const double t0 = Now();
+    for (int i = 0; i < n; ++i) {
+        if (sendHook)
+            call(HC_ACTION, 0, LPARAM(&c));
+        else
+            call(HC_ACTION, PM_REMOVE, LPARAM(&m));
+    }
+    return (Now() - t0) * 1e9 / n;
+}
+
+// The best of several rounds: the machine's other load only ever adds time.
+double PerMessage(HookFn fn, bool sendHook, HWND w, UINT msg, WPARAM wp, int n) {
+    double best = 1e30;
+    for (int round = 0; round < 7; ++round) {
+        const double t = Round(fn, sendHook, w, msg, wp, n / 7 + 1);
+        if (t < best)
+            best = t;
+    }
+    return best;
+}
+
+// Best of rounds in which the empty hook and the subjects take turns, so that they share
+// the machine's load of the moment.
+struct Subject {
+    HookFn fn;
+    bool send;
+    WPARAM wp;
+    double best;
+};
+void Interleaved(Subject* s, int count, HWND w, UINT msg, int n) {
+    for (int i = 0; i < count; ++i)
+        s[i].best = 1e30;
+    for (int round = 0; round < 9; ++round)
+        for (int i = 0; i < count; ++i) {
+            const double t = Round(s[i].fn, s[i].send, w, msg, s[i].wp, n / 9 + 1);
+            if (t < s[i].best)
+                s[i].best = t;
+        }
+}
+
+// Posted messages through PostMessage and PeekMessage with the procedure installed as a
+// hook of this thread: the cost as the program's own message loop sees it.
+HookFn gPumpHook;
+LRESULT CALLBACK PumpFront(int code, WPARAM wParam, LPARAM lParam) {
+    return gPumpHook(code, wParam, lParam);
+}
+double PumpPerMessage(HookFn fn, HWND w, UINT msg, WPARAM wp, int n) {
+    gPumpHook = fn;
+    HHOOK h = SetWindowsHookExA(WH_GETMESSAGE, PumpFront, nullptr, GetCurrentThreadId());
+    double best = 1e30;
+    for (int round = 0; round < 5; ++round) {
+        const double t0 = Now();
+        MSG m;
+        for (int i = 0; i < n / 5; ++i) {
+            PostMessageA(w, msg, wp, 0);
+            while (PeekMessageA(&m, nullptr, msg, msg, PM_REMOVE))
+                ;
+        }
+        const double t = (Now() - t0) * 1e9 / (n / 5);
+        if (t < best)
+            best = t;
+    }
+    UnhookWindowsHookEx(h);
+    return best;
+}
+
+volatile LONG gStop;
+volatile LONG gNotified;
+
+DWORD WINAPI Reader(void* p) {
+    auto* v = static_cast<SharedMemory*>(p);
+    HANDLE e = OpenEventA(SYNCHRONIZE, FALSE, kCollectorEventName);
+    while (!gStop) {
+        WaitForSingleObject(e, 10);
+        if (v->NotificationCode != 0) {
+            InterlockedIncrement(&gNotified);
+            v->NotificationCode = 0;
+        }
+    }
+    return 0;
+}
+
+void Fill(MessageDefinition* t, UINT msg) {
+    for (int i = 0; i < kMaxDefinitions; ++i)
+        t[i] = {msg, uint32_t(50000 + i), 0, 0, 0, 0};
+}
+
+} // namespace
+
+int main() {
+    HANDLE map = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                    kSharedMemoryMappingSize, kSharedMemoryName);
+    auto* v =
+        static_cast<SharedMemory*>(MapViewOfFile(map, FILE_MAP_WRITE, 0, 0, kSharedMemoryViewSize));
+    HANDLE ev = CreateEventA(nullptr, FALSE, FALSE, kCollectorEventName);
+    if (!v || !ev)
+        return 1;
+    std::memset(v, 0, kSharedMemoryViewSize);
+    GetTempPathA(sizeof v->LogDirectory, v->LogDirectory);
+    v->LogDirectory[std::strlen(v->LogDirectory) - 1] = 0;
+    // Forty records, none of them this program: every record is searched at start.
+    for (int i = 0; i < kMaxApplications; ++i) {
+        std::snprintf(v->Applications[i].ModuleName, 30, "QNOTHING%02d", i);
+        v->Applications[i].AppId = 90;
+    }
+    v->ApplicationCount = kMaxApplications;
+
+    HMODULE lib = LoadLibraryA("QorHook.dll");
+    if (!lib)
+        return 2;
+    auto get = reinterpret_cast<HookFn>(
+        reinterpret_cast<void*>(GetProcAddress(lib, "GetMessageHookProc")));
+    auto send = reinterpret_cast<HookFn>(
+        reinterpret_cast<void*>(GetProcAddress(lib, "SendMessageHookProc")));
+    WNDCLASSA wc;
+    std::memset(&wc, 0, sizeof wc);
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "QorBench";
+    RegisterClassA(&wc);
+    HWND w = CreateWindowExA(WS_EX_WINDOWEDGE, "QorBench", "Bench",
+                             WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                             0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    HANDLE reader = CreateThread(nullptr, 0, Reader, v, 0, nullptr);
+    const UINT probe = WM_APP + 1;
+    const UINT refresh = RegisterWindowMessageA(kRefreshMessageName);
+    const int n = 14000;
+
+    Subject idle[] = {
+        {EmptyHook, false, 0, 0}, {EmptyHook, true, 0, 0}, {get, false, 0, 0}, {send, true, 0, 0}};
+    Interleaved(idle, 4, w, probe, n);
+    const double emptyGet = idle[0].best, emptySend = idle[1].best;
+    const double idleGet = idle[2].best, idleSend = idle[3].best;
+    const int np = 5000;
+    const double pumpEmpty = PumpPerMessage(EmptyHook, w, probe, 0, np);
+    const double pumpIdle = PumpPerMessage(get, w, probe, 0, np);
+
+    // Now this program is the last record, with all six tables full; the probe message
+    // stands in every row but differs in wParam, so each row is looked at.
+    ApplicationEntry& r = v->Applications[kMaxApplications - 1];
+    std::snprintf(r.ModuleName, 30, "%s", "HOOK_BENCH");
+    Fill(r.Start, probe);
+    Fill(r.StartRange, probe);
+    for (auto& d : r.StartRange)
+        d.WParam = 1, d.Style = 60000, d.ExStyle = 60001;
+    Fill(r.End, probe);
+    Fill(r.EndUpdateTime, probe);
+    Fill(r.Update, probe);
+    Fill(r.Ignore, probe);
+    for (int i = 0; i < kMaxDefinitions; ++i)
+        r.Ignore[i].WParam = uint32_t(70000 + i); // looked at, never hit
+    MSG m;
+    std::memset(&m, 0, sizeof m);
+    m.hwnd = w;
+    m.message = refresh;
+    get(HC_ACTION, PM_REMOVE, LPARAM(&m)); // re-reads the record on the next message
+    PerMessage(get, false, w, WM_NULL, 0, 1);
+
+    Subject mon[] = {
+        {EmptyHook, false, 0, 0}, {EmptyHook, true, 0, 0}, {get, false, 0, 0}, {send, true, 0, 0}};
+    Interleaved(mon, 4, w, probe, n);
+    const double emptyGet2 = mon[0].best, emptySend2 = mon[1].best;
+    const double monGet = mon[2].best, monSend = mon[3].best;
+    const LONG notifiedBefore = gNotified;
+    const double pumpMon = PumpPerMessage(get, w, probe, 0, np);
+    const int nm = 700;
+    const double hitGet = PerMessage(get, false, w, probe, 50000, nm);
+    const double hitSend = PerMessage(send, true, w, probe, 50001, nm);
+
+    Sleep(50);
+    const LONG notified = gNotified - notifiedBefore;
+    gStop = 1;
+    WaitForSingleObject(reader, INFINITE);
+    std::printf("hook procedure called directly: ns per message, best of 7 rounds, %d messages\n",
+                n);
+    std::printf("%-34s %10s %10s\n", "", "get hook", "send hook");
+    std::printf("%-34s %10.1f %10.1f\n", "empty hook (CallNextHookEx only)", emptyGet, emptySend);
+    std::printf("%-34s %10.1f %10.1f   ratio %.2f / %.2f\n", "unmonitored process", idleGet,
+                idleSend, idleGet / emptyGet, idleSend / emptySend);
+    std::printf("%-34s %10.1f %10.1f\n", "empty hook, second phase", emptyGet2, emptySend2);
+    std::printf("%-34s %10.1f %10.1f   ratio %.2f / %.2f\n", "monitored, 40 rows, no match", monGet,
+                monSend, monGet / emptyGet2, monSend / emptySend2);
+    std::printf("%-34s %10.1f %10.1f   ratio %.1f / %.1f  (%d messages)\n",
+                "monitored, matching (notifies)", hitGet, hitSend, hitGet / emptyGet2,
+                hitSend / emptySend2, nm);
+    std::printf("notifications received while matching: %ld\n", long(notified));
+    std::printf("\nposted message through PostMessage + PeekMessage, hook of this thread (ns)\n");
+    std::printf("%-34s %10.1f\n", "empty hook", pumpEmpty);
+    std::printf("%-34s %10.1f   ratio %.2f\n", "unmonitored process", pumpIdle,
+                pumpIdle / pumpEmpty);
+    std::printf("%-34s %10.1f   ratio %.2f\n", "monitored, 40 rows, no match", pumpMon,
+                pumpMon / pumpEmpty);
+    DestroyWindow(w);
+    return 0;
+}
