@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
     const bool withEvent = !(argc > 1 && std::strcmp(argv[1], "--no-event") == 0);
     HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, OpenAccess(), PAGE_READWRITE, 0,
                                         kSharedMemoryMappingSize, kSharedMemoryName);
-    if (!mapping || GetLastError() == ERROR_ALREADY_EXISTS) {
+    // A block left open by another process is taken over (and cleared below).
+    if (!mapping) {
         Say("E mapping");
         return 2;
     }

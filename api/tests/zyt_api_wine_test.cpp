@@ -110,6 +110,10 @@ TEST(ZytApiExports, OrdinalsAndUndecoratedNames) {
 }
 
 TEST_F(ZytApiTest, EveryCallReturnsOneWithoutCollectorAndAttachesOnceItRuns) {
+    HANDLE left = OpenFileMappingA(FILE_MAP_READ, FALSE, kSharedMemoryName);
+    if (left)
+        CloseHandle(left);
+    ASSERT_EQ(left, nullptr) << "another process of this session still holds the block";
     StartCaller();
     for (const auto& e : kExports) {
         if (!e.code)
