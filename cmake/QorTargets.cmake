@@ -1,10 +1,11 @@
 # Helpers shared by every module's CMakeLists.
 
-# qor_test(NAME sources... [LIBS libs...] [WINE_ONLY])
+# qor_test(NAME sources... [LIBS libs...] [WINE_ONLY] [NATIVE_ONLY] [RESET_WINE])
 # A GoogleTest program. Natively each case becomes its own ctest entry; under Wine the
-# program is one entry, so that one Wine start runs all of its cases.
+# program is one entry, so that one Wine start runs all of its cases. RESET_WINE restarts
+# the Wine session after the program (for programs that install system-wide hooks).
 function(qor_test name)
-  cmake_parse_arguments(T "WINE_ONLY;NATIVE_ONLY" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "WINE_ONLY;NATIVE_ONLY;RESET_WINE" "" "LIBS" ${ARGN})
   if(QOR_FUZZ)
     return()
   endif()
@@ -16,7 +17,11 @@ function(qor_test name)
   endif()
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
-  if(QOR_WIN32)
+  if(QOR_WIN32 AND T_RESET_WINE)
+    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/scripts/lib/wine-test.sh
+             ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}> --gtest_color=no)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  elseif(QOR_WIN32)
     add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300)
   else()
