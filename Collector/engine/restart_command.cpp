@@ -35,6 +35,8 @@ std::string RestartArguments(const std::string& programPath, const std::string& 
     size_t b = args.find_first_not_of(' ');
     size_t e = args.find_last_not_of(' ');
     args = b == std::string::npos ? std::string() : args.substr(b, e - b + 1);
+    if (newMode.empty())
+        return args;
     for (const char* word : {"DEBUG", "ADMIN", "NORMAL", "HIDDEN"}) {
         if (args.find(word) != std::string::npos) {
             ReplaceAll(args, word, newMode);

@@ -6,8 +6,8 @@
 namespace qor {
 
 // The arguments of commandLine without the program's own path, with the first mode word
-// found (DEBUG, ADMIN, NORMAL, HIDDEN) replaced by newMode, or "-" newMode appended. Upper
-// case, as the comparison is made.
+// found (DEBUG, ADMIN, NORMAL, HIDDEN) replaced by newMode, or "-" newMode appended (an
+// empty newMode changes nothing). Upper case, as the comparison is made.
 std::string RestartArguments(const std::string& programPath, const std::string& commandLine,
                              const std::string& newMode);
 // commandLine unchanged when newMode is empty, else the program's path, a blank and the
