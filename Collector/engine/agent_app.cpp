@@ -28,6 +28,8 @@ constexpr UINT kDebugHookPollMs = 500;
 constexpr int kDebugHookPolls = 10;
 constexpr int kLockAttempts = 7;
 constexpr int kSignOnWaitSteps = 10;
+constexpr int kTn3270ReplaceModules = 20;
+constexpr int kTn3270NewRules = 10;
 constexpr DWORD kSignOnWaitStepMs = 1000;
 
 // Threads whose work belongs to the sign-on, terminal-pipe and listener modules; until
@@ -715,8 +717,31 @@ void CAgentApp::OnReload() {
     if (!main_window() || !ActiveDoc())
         return;
     LogMsg(LOG_ERROR, AREA_ALWAYS, "Reloading behavior and iea files from menu command...");
-    if (citrix())
+    ReloadBehaviour(*ActiveDoc(), true);
+}
+
+void CAgentApp::ReloadBehaviour(CAgentDoc& doc, bool menu) {
+    doc.LoadApplicationData();
+    if (citrix()) {
         tn3270_running_ = 0;
+        return;
+    }
+    if (!doc.IsTn3270Running()) {
+        doc.StartTn3270Option();
+        Sleep(1000);
+    }
+    if (!doc.option_running())
+        return;
+    tn3270_running_ = 1;
+    if (!SendTn3270Command(kTn3270ReplaceModules)) {
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "SendTn3270Command(TN3270_REPLACE_BM) failed...");
+        tn3270_running_ = 0;
+        return;
+    }
+    if (menu && !SendTn3270Command(kTn3270NewRules)) {
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "SendTn3270Command(TN3270_NEW_RULES) failed...");
+        tn3270_running_ = 0;
+    }
 }
 
 bool CAgentApp::PreTranslateMessage(MSG* msg) {
@@ -747,12 +772,13 @@ bool CAgentApp::PreTranslateMessage(MSG* msg) {
     case qor::NotifyAction::NewSettings:
         f->SetStatusText("Changing settings...");
         settings().ReadConfigFile();
+        doc->ReadSettings();
+        doc->LoadApplicationData();
         ResetTrayIcon();
         return qfw::WinApp::PreTranslateMessage(msg);
     case qor::NotifyAction::NewBehaviour:
         f->SetStatusText("Reloading behavior and iea files...");
-        if (citrix())
-            tn3270_running_ = 0;
+        ReloadBehaviour(*doc, false);
         return qfw::WinApp::PreTranslateMessage(msg);
     default:
         break;

@@ -159,6 +159,8 @@ public:
 private:
     void HandleMode(UINT message);
     void HandleState(UINT message);
+    // The reload of the behaviour files (message 1152, or the menu command with `menu`).
+    void ReloadBehaviour(CAgentDoc& doc, bool menu);
     void LoadDebugHook();
     bool SendTn3270Command(int command);
 
