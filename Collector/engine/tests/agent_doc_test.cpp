@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -129,6 +130,9 @@ struct Doc : ::testing::Test {
         GetTempPathA(sizeof temp, temp);
         work = std::string(temp) + "qor_doc_" + std::to_string(GetCurrentProcessId()) + "_" +
                std::to_string(++g_counter);
+        // Process ids come round again under Wine: a folder of an earlier run goes first.
+        std::error_code ec;
+        std::filesystem::remove_all(work, ec);
         CreateDirectoryA(work.c_str(), nullptr);
         CreateDirectoryA((work + "\\TC").c_str(), nullptr);
         SetCurrentDirectoryA(work.c_str());
@@ -141,6 +145,8 @@ struct Doc : ::testing::Test {
     void TearDown() override {
         Close();
         SetCurrentDirectoryA(home);
+        std::error_code ec;
+        std::filesystem::remove_all(work, ec);
         CAgentApp::SetSystemAccountCheck(nullptr);
         ClearProfile();
     }
