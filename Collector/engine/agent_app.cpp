@@ -1,0 +1,500 @@
+#include "agent_app.h"
+
+#include "agent_doc.h"
+#include "agent_log.h"
+#include "agent_log_control.h"
+#include "agent_view.h"
+#include "agent_view_host.h"
+#include "main_frame.h"
+#include "resource_ids.h"
+#include "security.h"
+#include "shared_block.h"
+#include "thread.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+#include <shellapi.h>
+
+int32_t CAgentApp::stop_flag_ = 0;
+
+namespace {
+
+constexpr UINT kDebugHookPollMs = 500;
+// SetHHGlobalHook is asked a bounded number of times, not until it answers.
+constexpr int kDebugHookPolls = 10;
+constexpr int kLockAttempts = 7;
+
+// Threads whose work belongs to the sign-on, terminal-pipe and listener modules; until
+// those exist each one ends at once.
+DWORD EndAtOnce(void*) {
+    return 0;
+}
+
+} // namespace
+
+CAgentApp* CAgentApp::Get() {
+    return static_cast<CAgentApp*>(qfw::WinApp::Current());
+}
+
+CAgentApp::CAgentApp() : user_profile_(qor::OpenUserProfile()) {
+    qfw::SharedSecurity();
+    os_version_.dwOSVersionInfoSize = sizeof os_version_;
+    GetVersionExA(&os_version_);
+    LoadDebugHook();
+    qfw::UniqueLibrary wfapi(qfw::LoadSystemLibrary("WFAPI.DLL"));
+    citrix_ = wfapi ? 1 : 0;
+    qfw::ProgramFolder(program_folder_, sizeof program_folder_);
+    commands().On(ID_RELOAD, [this] { OnReload(); });
+    commands().On(ID_APP_EXIT, [this] {
+        if (main_hwnd())
+            PostMessageA(main_hwnd(), WM_CLOSE, 0, 0);
+    });
+}
+
+CAgentApp::~CAgentApp() = default;
+
+void CAgentApp::LoadDebugHook() {
+    debug_hook_library_.reset(qfw::LoadProgramLibrary("Debughook.dll"));
+    if (!debug_hook_library_)
+        return;
+    early_lines_.push_back("Debughook.dll loaded");
+    auto proc = reinterpret_cast<HOOKPROC>(
+        reinterpret_cast<void*>(GetProcAddress(debug_hook_library_.get(), "GlobalProcHook")));
+    if (!proc)
+        return;
+    debug_hook_ = SetWindowsHookExA(WH_DEBUG, proc, debug_hook_library_.get(), 0);
+    if (!debug_hook_) {
+        early_lines_.push_back("Debughook.dll setup failed.");
+        debug_hook_library_.reset();
+        return;
+    }
+    using SetHook = int(__stdcall*)(HHOOK);
+    auto set = reinterpret_cast<SetHook>(
+        reinterpret_cast<void*>(GetProcAddress(debug_hook_library_.get(), "SetHHGlobalHook")));
+    if (!set) {
+        early_lines_.push_back("Debughook.dll SetHHGlobalHook entry not found.");
+        return;
+    }
+    for (int i = 0; i < kDebugHookPolls; ++i) {
+        if (set(debug_hook_)) {
+            early_lines_.push_back("Debughook.dll implemented.");
+            return;
+        }
+        Sleep(kDebugHookPollMs);
+    }
+    early_lines_.push_back("Debughook.dll SetHHGlobalHook did not answer.");
+}
+
+bool CAgentApp::CreateInstanceMutex() {
+    SECURITY_ATTRIBUTES* sa = qfw::IsNtFamily(os_version_) ? qfw::SharedSecurity().get() : nullptr;
+    HANDLE m = CreateMutexA(sa, FALSE, kInstanceMutexName);
+    if (!m) {
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "Error creating instance mutex...");
+        return false;
+    }
+    DWORD r = WaitForSingleObject(m, 0);
+    // Abandoned: the previous Collector died holding it; this one takes over.
+    if (r != WAIT_OBJECT_0 && r != WAIT_ABANDONED) {
+        CloseHandle(m);
+        return false;
+    }
+    instance_mutex_.reset(m);
+    return true;
+}
+
+bool CAgentApp::InitApplication() {
+    qor::InitializeAppLog();
+    for (const std::string& line : early_lines_)
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "%s", line.c_str());
+    early_lines_.clear();
+    LogMsg(LOG_ERROR, AREA_ALWAYS, " ");
+    LogMsg(LOG_ERROR, AREA_ALWAYS, "Tarnex Collector %s", "- Initializing");
+    LogMsg(LOG_ERROR, AREA_ALWAYS, "Command line <%s>", GetCommandLineA());
+
+    {
+        std::vector<std::string> args = qfw::SplitCommandLine(GetCommandLineA());
+        std::vector<const char*> argv{"QorAgent.exe"};
+        for (const std::string& a : args)
+            argv.push_back(a.c_str());
+        qor::CAgentCommandLineInfo info(qor::AgentRunState(), *user_profile_);
+        qor::ParseCommandLine(info, static_cast<int>(argv.size()), argv.data());
+        qor::ApplyLogOptions(qor::AgentRunState());
+        lock_memory_ = qor::AgentRunState().lockMemory;
+    }
+
+    if (!CreateInstanceMutex()) {
+        if (!IsHiddenMode() && !citrix())
+            MessageBoxA(nullptr,
+                        "The Tarnex Collector is already running or is not yet terminated...",
+                        kCollectorCaption, MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    os_version_.dwOSVersionInfoSize = sizeof os_version_;
+    GetVersionExA(&os_version_);
+    const bool restart = qor::AgentRunState().logRestart != 0;
+    if (restart) {
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "Tarnex Collector %s", "Log restarting");
+        qor::CloseAppLog();
+        qor::RollLogsAtStart(qor::AgentLog().folder);
+        LogMsg(LOG_ERROR, AREA_ALWAYS, " ");
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "Tarnex Collector %s", "- Initializing");
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "Command line <%s>", GetCommandLineA());
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "Tarnex Collector %s", "Log restarted");
+    }
+    LogMsg(LOG_INFO, AREA_ALWAYS, "Trace Restart switch %s MaxLogSize %dK bytes",
+           restart ? "TRUE" : "FALSE", static_cast<int>(qor::AgentLog().sizeLimitKb));
+    LogMsg(LOG_ERROR, AREA_ALWAYS, "Tarnex Collector %s (%s) has been started.", kVersionText,
+           "Compile: " __DATE__ " " __TIME__);
+    wm_svc_ = RegisterWindowMessageA("WM_ZYT_COLLECTOR_SVC");
+    wm_svc2_ = RegisterWindowMessageA("WM_ZYT_COLLECTOR_SVC2");
+    settings().SetCitrix(citrix());
+    settings().ReadConfigFile();
+    settings().ApplyOverrideFile();
+    return true;
+}
+
+bool CAgentApp::InitInstance() {
+    SetRegistryKey("Norvak");
+    qor::CompleteRunningMode(qor::AgentRunState(), *user_profile_);
+    AddDocTemplate(std::make_unique<qfw::SingleDocTemplate>(
+        IDR_MAINFRAME, [] { return std::make_unique<CAgentDoc>(); },
+        [] { return std::make_unique<CMainFrame>(); },
+        [] { return std::unique_ptr<CAgentView>(NewCollectorView()); }));
+    qfw::CommandLineInfo shell;
+    if (!ProcessShellCommand(shell))
+        return false;
+    HWND main = main_hwnd();
+    if (!IsHiddenMode()) {
+        ShowWindow(main, SW_SHOWNORMAL);
+        UpdateWindow(main);
+    } else {
+        ShowWindow(main, SW_HIDE);
+    }
+    StartCollectorView();
+    if (CAgentDoc* doc = ActiveDoc()) {
+        MainFrame()->SetCaption(citrix() ? kCollectorCitrixCaption : kCollectorCaption);
+        MainFrame()->SetPaneText(6, doc->GetStoredState(1) ? "Active" : " Idle ");
+    }
+    LogMsg(LOG_ERROR, AREA_ALWAYS, "OS version: major=%i minor=%i CSD=%s NT Based: %s",
+           static_cast<int>(os_version_.dwMajorVersion),
+           static_cast<int>(os_version_.dwMinorVersion), os_version_.szCSDVersion,
+           qfw::IsNtFamily(os_version_) ? "yes" : "no");
+    if (!StartSignOnThread())
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "Error starting SignOnThread...");
+    if (citrix())
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "TN3270 Thread not started - Citrix Metaframe");
+    if (!citrix() && !StartQorListenThread())
+        MessageBoxA(main, "Error starting TCP/IP listening thread...", kCollectorCaption, MB_OK);
+    if (!StartQorMsgQueue())
+        MessageBoxA(main, "Error starting QorMsgQueue...", kCollectorCaption, MB_OK);
+    AddTrayIcon();
+    return true;
+}
+
+int CAgentApp::ExitInstance() {
+    stop_flag_ = 1;
+    StopQorMsgQueue();
+    RemoveTrayIcon();
+    if (debug_hook_) {
+        UnhookWindowsHookEx(debug_hook_);
+        debug_hook_ = nullptr;
+    }
+    debug_hook_library_.reset();
+    LogMsg(LOG_ERROR, AREA_ALWAYS, "Tarnex Collector %s", "- Terminated");
+    qor::CloseAppLog();
+    return qfw::WinApp::ExitInstance();
+}
+
+CMainFrame* CAgentApp::MainFrame() const {
+    return static_cast<CMainFrame*>(main_window());
+}
+
+CAgentDoc* CAgentApp::ActiveDoc() const {
+    CMainFrame* f = MainFrame();
+    return f ? static_cast<CAgentDoc*>(f->GetActiveDocument()) : nullptr;
+}
+
+void CAgentApp::LockMemory(const char* name, int32_t& locked, void* address, uint32_t size) {
+    if (!lock_memory_)
+        return;
+    SIZE_T lo = 0, hi = 0;
+    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+        locked = VirtualLock(address, size) ? 1 : 0;
+        if (locked) {
+            LogMsg(LOG_ERROR, AREA_ALWAYS, "%s Memory @ 0x%08X for %d bytes, %s!", name,
+                   static_cast<unsigned>(reinterpret_cast<uintptr_t>(address)),
+                   static_cast<int>(size), "locked");
+            return;
+        }
+        HANDLE p = OpenProcess(PROCESS_ALL_ACCESS, FALSE, GetCurrentProcessId());
+        if (!p) {
+            LogMsg(LOG_ERROR, AREA_ALWAYS, "OpenProcess failed Error:%d",
+                   static_cast<int>(GetLastError()));
+            return;
+        }
+        if (!GetProcessWorkingSetSize(p, &lo, &hi)) {
+            LogMsg(LOG_ERROR, AREA_ALWAYS, "GetProcessWorkingSetSize failed Error:%d",
+                   static_cast<int>(GetLastError()));
+            CloseHandle(p);
+            return;
+        }
+        lo += size;
+        hi += size;
+        if (!SetProcessWorkingSetSize(p, lo, hi)) {
+            LogMsg(LOG_ERROR, AREA_ALWAYS, "SetProcessWorkingSetSize failed Error:%d",
+                   static_cast<int>(GetLastError()));
+            CloseHandle(p);
+            return;
+        }
+        CloseHandle(p);
+    }
+    LogMsg(LOG_ERROR, AREA_ALWAYS, "Unable to get memory WSS now (%dK,%dK)",
+           static_cast<int>(lo / 1024), static_cast<int>(hi / 1024));
+}
+
+void CAgentApp::UnlockMemory(const char* name, void* address, uint32_t size) {
+    VirtualUnlock(address, size);
+    LogMsg(LOG_ERROR, AREA_ALWAYS, "%s Memory @ 0x%08X for %d bytes, %s!", name,
+           static_cast<unsigned>(reinterpret_cast<uintptr_t>(address)), static_cast<int>(size),
+           "unlocked");
+}
+
+namespace {
+bool StartLogged(const char* name, qfw::ThreadProc proc, void* param) {
+    qfw::StartedThread t = qfw::StartThread(proc, param);
+    if (!t)
+        return false;
+    LogMsg(LOG_ERROR, AREA_ALWAYS, "%s TID=%04X", name, static_cast<unsigned>(t.id));
+    return true;
+}
+} // namespace
+
+bool CAgentApp::StartSignOnThread() {
+    return StartLogged("SignOnThread", EndAtOnce, nullptr);
+}
+bool CAgentApp::StartTn3270PipeThread() {
+    return StartLogged("Tn3270PipeThread", EndAtOnce, nullptr);
+}
+bool CAgentApp::StartQorListenThread() {
+    return StartLogged("QorListenThread", EndAtOnce, nullptr);
+}
+
+bool CAgentApp::StartQorMsgQueue() {
+    qor::Mailbox::Config c;
+    c.target = [] {
+        CAgentApp* app = CAgentApp::Get();
+        return app ? app->main_hwnd() : static_cast<HWND>(nullptr);
+    };
+    c.view = [] { return qor::SharedView(); };
+    c.fatal = [](const std::string& text) {
+        if (!CAgentApp::IsHiddenMode())
+            MessageBoxA(nullptr, text.c_str(), kCollectorCaption, MB_OK);
+    };
+    mailbox_ = std::make_unique<qor::Mailbox>(c);
+    DWORD tid = 0;
+    if (!mailbox_->Start(&tid)) {
+        mailbox_.reset();
+        return false;
+    }
+    LogMsg(LOG_ERROR, AREA_ALWAYS, "%s TID=%04X", "QorMsgQueue", static_cast<unsigned>(tid));
+    return true;
+}
+
+void CAgentApp::StopQorMsgQueue() {
+    if (!mailbox_)
+        return;
+    mailbox_->Stop();
+    mailbox_->Join(5000);
+}
+
+void CAgentApp::AddTrayIcon() {
+    if (settings().GetTaskbarIcon() == qor::kTaskbarNoIcon)
+        return;
+    CMainFrame* f = MainFrame();
+    qfw::View* v = f ? f->GetActiveView() : nullptr;
+    if (!v || !v->hwnd())
+        return;
+    tray_icon_added_ = true;
+    NOTIFYICONDATAA nid{};
+    static_assert(NOTIFYICONDATAA_V2_SIZE == 488);
+    nid.cbSize = NOTIFYICONDATAA_V2_SIZE;
+    nid.hWnd = v->hwnd();
+    nid.uID = 0;
+    nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    nid.uCallbackMessage = kTrayCallbackMessage;
+    nid.hIcon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));
+    lstrcpynA(nid.szTip, kCollectorCaption, sizeof nid.szTip);
+    BOOL ok = Shell_NotifyIconA(NIM_ADD, &nid);
+    LogMsg(LOG_ERROR, AREA_ALWAYS, "Tray icon %s", ok ? "added" : "add failed");
+}
+
+void CAgentApp::RemoveTrayIcon() {
+    if (!tray_icon_added_)
+        return;
+    CMainFrame* f = MainFrame();
+    qfw::View* v = f ? f->GetActiveView() : nullptr;
+    NOTIFYICONDATAA nid{};
+    nid.cbSize = NOTIFYICONDATAA_V2_SIZE;
+    nid.hWnd = v ? v->hwnd() : nullptr;
+    nid.uID = 0;
+    BOOL ok = Shell_NotifyIconA(NIM_DELETE, &nid);
+    LogMsg(LOG_ERROR, AREA_ALWAYS, "Tray icon %s", ok ? "removed" : "remove failed");
+}
+
+void CAgentApp::ResetTrayIcon() {
+    RemoveTrayIcon();
+    AddTrayIcon();
+}
+
+int CAgentApp::GetStoredMode(int def) const {
+    return qor::GetStoredMode(*user_profile_, def);
+}
+void CAgentApp::StoreMode(int mode) {
+    qor::StoreMode(*user_profile_, mode);
+}
+void CAgentApp::StoreState(int state) {
+    qor::StoreState(*user_profile_, state);
+}
+
+void CAgentApp::LoadWindowPlacement(int x, int y, int cx, int cy) {
+    qor::WindowPlacement w = qor::LoadWindowPlacement(
+        *user_profile_, x, y, cx, cy, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    x_ = w.x;
+    y_ = w.y;
+    cx_ = w.cx;
+    cy_ = w.cy;
+    x_screen_ = w.xScreen;
+    y_screen_ = w.yScreen;
+    on_top_ = w.onTop;
+}
+
+void CAgentApp::SaveWindowPlacement() {
+    RECT rc{};
+    if (!GetWindowRect(main_hwnd(), &rc))
+        return;
+    qor::SaveWindowPlacement(*user_profile_, rc.left, rc.top, rc.right - rc.left,
+                             rc.bottom - rc.top, GetSystemMetrics(SM_CXSCREEN),
+                             GetSystemMetrics(SM_CYSCREEN));
+}
+
+void CAgentApp::PlaceMainWindow() {
+    qor::WindowRect r;
+    if (!qor::PlanMainWindowPlacement(qor::AgentRunState().startMode, *user_profile_,
+                                      GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                                      r))
+        return;
+    SetWindowPos(main_hwnd(), nullptr, r.x, r.y, r.cx, r.cy, SWP_NOZORDER | SWP_SHOWWINDOW);
+}
+
+void CAgentApp::SetHooksState(int request) {
+    CAgentDoc* doc = ActiveDoc();
+    if (!main_window() || !doc)
+        return;
+    qor::HooksDecision d = qor::DecideHooks(doc->GetStoredState(1), request);
+    hooks_off_ = d.hooksOff != 0;
+    switch (d.action) {
+    case qor::HookAction::Install:
+        doc->SetHooks();
+        break;
+    case qor::HookAction::Remove:
+        doc->ReleaseHooks();
+        break;
+    case qor::HookAction::Reinstall:
+        doc->ReleaseHooks();
+        Sleep(1000);
+        doc->SetHooks();
+        break;
+    case qor::HookAction::None:
+        break;
+    }
+}
+
+bool CAgentApp::SendTn3270Command(int) {
+    // The terminal-session pipe is not part of this program yet: nothing to send to.
+    return false;
+}
+
+void CAgentApp::HandleMode(UINT message) {
+    qor::ModePlan plan = qor::PlanModeMessage(message);
+    if (!plan.valid)
+        return;
+    CMainFrame* f = MainFrame();
+    f->SetStatusText(plan.pane0);
+    qor::LogModeSwitch(GetMode(), plan.mode);
+    SetMode(plan.mode);
+    if (plan.pane5)
+        f->SetPaneText(5, plan.pane5);
+    if (plan.place)
+        PlaceMainWindow();
+    ShowWindow(main_hwnd(), plan.show ? SW_SHOW : SW_HIDE);
+    StoreMode(plan.mode);
+    UpdateCollectorViewMenus();
+}
+
+void CAgentApp::HandleState(UINT message) {
+    qor::StatePlan plan = qor::PlanStateMessage(message);
+    if (!plan.valid)
+        return;
+    CMainFrame* f = MainFrame();
+    f->SetStatusText(plan.pane0);
+    f->SetPaneText(6, plan.pane6);
+    SetHooksState(plan.hooksRequest);
+    StoreState(plan.state);
+    if (!SendTn3270Command(plan.tn3270Command))
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "%s", plan.failure);
+}
+
+void CAgentApp::OnReload() {
+    if (!main_window() || !ActiveDoc())
+        return;
+    LogMsg(LOG_ERROR, AREA_ALWAYS, "Reloading behavior and iea files from menu command...");
+    if (citrix())
+        tn3270_running_ = 0;
+}
+
+bool CAgentApp::PreTranslateMessage(MSG* msg) {
+    CMainFrame* f = MainFrame();
+    CAgentDoc* doc = ActiveDoc();
+    if (!f || !doc || !f->GetActiveView())
+        return qfw::WinApp::PreTranslateMessage(msg);
+    if (wm_svc_ && msg->message == wm_svc_) {
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "Received message from QorSvc");
+        if (!PostThreadMessageA(static_cast<DWORD>(msg->wParam), wm_svc2_,
+                                reinterpret_cast<WPARAM>(main_hwnd()), 0))
+            LogMsg(LOG_ERROR, AREA_ALWAYS, "Cannot answer QorSvc rc=%i",
+                   static_cast<int>(GetLastError()));
+        return true;
+    }
+    if (msg->message < qor::kFirstDispatchedMessage || msg->message > qor::kLastDispatchedMessage)
+        return qfw::WinApp::PreTranslateMessage(msg);
+    const qor::DispatchEntry& e = qor::DispatchEntryFor(msg->message);
+    switch (e.action) {
+    case qor::NotifyAction::None:
+        return qfw::WinApp::PreTranslateMessage(msg);
+    case qor::NotifyAction::Mode:
+        HandleMode(msg->message);
+        return true;
+    case qor::NotifyAction::State:
+        HandleState(msg->message);
+        return true;
+    case qor::NotifyAction::NewSettings:
+        f->SetStatusText("Changing settings...");
+        settings().ReadConfigFile();
+        ResetTrayIcon();
+        return qfw::WinApp::PreTranslateMessage(msg);
+    case qor::NotifyAction::NewBehaviour:
+        f->SetStatusText("Reloading behavior and iea files...");
+        if (citrix())
+            tn3270_running_ = 0;
+        return qfw::WinApp::PreTranslateMessage(msg);
+    default:
+        break;
+    }
+    std::string pane;
+    if (mailbox_ && qor::DispatchFromMailbox(*mailbox_, msg->message, msg->wParam, *doc, &pane) &&
+        e.action == qor::NotifyAction::ApplStatusText)
+        f->SetStatusText(pane.c_str());
+    return true;
+}

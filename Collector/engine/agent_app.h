@@ -1,0 +1,131 @@
+// CAgentApp: the Collector's application object. Start-up in three stages, the
+// process-wide state, the worker threads' start functions, the private-message dispatch
+// and the tray icon.
+#pragma once
+
+#include "agent_command_line.h"
+#include "agent_settings.h"
+#include "running_modes.h"
+#include "user_profile.h"
+#include "app.h"
+#include "handle.h"
+#include "mailbox.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CAgentDoc;
+class CMainFrame;
+
+using qor::MODE_ADMIN;
+using qor::MODE_DEBUG;
+using qor::MODE_HIDDEN;
+using qor::MODE_NORMAL;
+
+inline constexpr char kVersionText[] = "V2.0.3";
+inline constexpr char kCollectorCaption[] = "Tarnex Collector";
+inline constexpr char kCollectorCitrixCaption[] = "Tarnex Collector - Citrix Edition";
+inline constexpr char kInstanceMutexName[] = "Collector";
+
+class CAgentApp : public qfw::WinApp {
+public:
+    CAgentApp();
+    ~CAgentApp() override;
+    static CAgentApp* Get();
+
+    bool InitApplication() override;
+    bool InitInstance() override;
+    bool PreTranslateMessage(MSG* msg) override;
+    int ExitInstance() override;
+
+    bool CreateInstanceMutex();
+    void LockMemory(const char* name, int32_t& locked, void* address, uint32_t size);
+    void UnlockMemory(const char* name, void* address, uint32_t size);
+
+    bool StartSignOnThread();
+    bool StartTn3270PipeThread();
+    bool StartQorListenThread();
+    bool StartQorMsgQueue();
+    // The document's close: stop flag, stop value, event; waits a bounded time.
+    void StopQorMsgQueue();
+    qor::Mailbox* mailbox() { return mailbox_.get(); }
+
+    void AddTrayIcon();
+    void RemoveTrayIcon();
+    void ResetTrayIcon();
+    bool tray_icon_added() const { return tray_icon_added_; }
+
+    // Running modes (set by the command line), state and the profile.
+    static int32_t GetMode() { return qor::AgentRunState().mode; }
+    static void SetMode(int32_t m) { qor::AgentRunState().mode = m; }
+    static bool IsHiddenMode() { return qor::AgentRunState().IsHiddenMode(); }
+    static bool IsNormalMode() { return qor::AgentRunState().IsNormalMode(); }
+    static bool IsDebugMode() { return qor::AgentRunState().IsDebugMode(); }
+    static int32_t GetDebugFlag() { return qor::AgentRunState().debugFlag; }
+    static int32_t GetStartMode() { return qor::AgentRunState().startMode; }
+    static void SetStartMode(int32_t m) { qor::AgentRunState().startMode = m; }
+    static int32_t StopFlag() { return stop_flag_; }
+    qor::Profile& user_profile() { return *user_profile_; }
+    int GetStoredMode(int def) const;
+    void StoreMode(int mode);
+    void StoreState(int state);
+    void LoadWindowPlacement(int x, int y, int cx, int cy);
+    void SaveWindowPlacement();
+    void PlaceMainWindow();
+    void SetHooksState(int request);
+    int GetWindowX() const { return x_; }
+    int GetWindowY() const { return y_; }
+    int GetWindowCX() const { return cx_; }
+    int GetWindowCY() const { return cy_; }
+    int GetXScreen() const { return x_screen_; }
+    int GetYScreen() const { return y_screen_; }
+    int GetOnTop() const { return on_top_; }
+    bool hooks_off() const { return hooks_off_; }
+
+    void OnReload();
+    bool citrix() const { return citrix_ != 0; }
+    // The client-identity object clears it when the MetaFrame session query fails.
+    uint8_t& citrix_byte() { return citrix_; }
+    const char* program_folder() const { return program_folder_; }
+    qor::AgentSettings& settings() { return qor::ProcessSettings(); }
+    HANDLE collector_event() const { return collector_event_.get(); }
+    void set_collector_event(HANDLE h) { collector_event_.reset(h); }
+    UINT svc_message() const { return wm_svc_; }
+    UINT svc2_message() const { return wm_svc2_; }
+    int32_t& shared_memory_locked() { return locked_shared_memory_; }
+    int32_t lock_memory_switch() const { return lock_memory_; }
+    void set_lock_memory_switch(int32_t v) { lock_memory_ = v; }
+
+    CMainFrame* MainFrame() const;
+    CAgentDoc* ActiveDoc() const;
+
+private:
+    void HandleMode(UINT message);
+    void HandleState(UINT message);
+    void LoadDebugHook();
+    bool SendTn3270Command(int command);
+
+    // Members in the order the application keeps them.
+    char program_folder_[260] = "";
+    int32_t lock_memory_ = 0;
+    int32_t locked_shared_memory_ = 0;
+    int x_ = 0, y_ = 0, cx_ = 0, cy_ = 0, x_screen_ = 0, y_screen_ = 0, on_top_ = 0;
+    bool tray_icon_added_ = false;
+    uint8_t citrix_ = 0;
+    uint8_t tn3270_running_ = 0;
+    bool hooks_off_ = false;
+    qfw::UniqueHandle instance_mutex_;
+    qfw::UniqueHandle collector_event_;
+    std::unique_ptr<qor::Mailbox> mailbox_;
+    std::unique_ptr<qor::Profile> user_profile_;
+    UINT wm_svc_ = 0, wm_svc2_ = 0;
+    OSVERSIONINFOA os_version_{};
+    // Lines of the construction, logged once the log folder is known.
+    std::vector<std::string> early_lines_;
+    qfw::UniqueLibrary debug_hook_library_;
+    HHOOK debug_hook_ = nullptr;
+
+    static int32_t stop_flag_;
+};

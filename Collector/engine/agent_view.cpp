@@ -1,0 +1,875 @@
+#include "agent_view.h"
+
+#include "agent_log.h"
+#include "frame.h"
+#include "net_info.h"
+#include "status_bar.h"
+#include "thread.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+using namespace qor;
+
+namespace {
+
+// 1 from construction until the window is destroyed or the view destructed; the identity
+// thread stops asking once it is 0.
+std::atomic<int> g_viewAlive{0};
+
+constexpr UINT kListId = 1;
+constexpr DWORD kStateImageOne = 0x1000;
+constexpr DWORD kStateImageMask = 0xF000;
+constexpr int kOverlayImage = 10;
+constexpr char kPreferencesText[] = "&Preferences...";
+
+struct IdentityJob {
+    HWND view;
+    CNetInfo* net;
+};
+
+void CopyText(char* to, size_t size, const char* from) {
+    std::snprintf(to, size, "%s", from ? from : "");
+}
+
+struct MenuItem {
+    UINT id;
+    const char* text; // nullptr: separator
+};
+
+} // namespace
+
+CAgentView::CAgentView(AgentViewHost& host) : host_(host) {
+    for (int& w : storedWidths_)
+        w = -1;
+    g_viewAlive = 1;
+    // The frame offers menu and accelerator commands to the view first.
+    const UINT ids[] = {kCmdResetAnalysis,  kCmdShowGrid,     kCmdOnTop,         kCmdHelpTopics,
+                        kCmdAuthors,        kCmdToggleTitle,  kCmdToggleTime,    kCmdToggleConnect,
+                        kCmdToggleDownload, kCmdToggleClient, kCmdToggleNetwork, kCmdToggleServer};
+    for (UINT id : ids)
+        commands().On(id, [this, id] { OnCommand(id); });
+}
+
+CAgentView::~CAgentView() {
+    g_viewAlive = 0;
+    EndIdentityThread();
+    if (images_)
+        ImageList_Destroy(images_);
+}
+
+DWORD CAgentView::PreCreateListStyles(DWORD styles) {
+    return styles | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER;
+}
+
+bool CAgentView::Create(HWND frame, UINT id) {
+    return qfw::View::Create(frame, id) && list_.hwnd() != nullptr;
+}
+
+int CAgentView::OnCreate() {
+    if (!list_.Create(hwnd(), kListId, PreCreateListStyles(0)))
+        return -1;
+    timer_ = SetTimer(hwnd(), kViewTimerId, kViewTimerMs, nullptr);
+    return 0;
+}
+
+void CAgentView::OnDestroy() {
+    g_viewAlive = 0;
+    if (timer_)
+        KillTimer(hwnd(), timer_);
+    timer_ = 0;
+}
+
+HWND CAgentView::MainHwnd() const {
+    return mainFrame_ ? mainFrame_->hwnd() : nullptr;
+}
+
+LRESULT CAgentView::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_CREATE:
+        return OnCreate();
+    case WM_DESTROY:
+        OnDestroy();
+        break;
+    case WM_SIZE:
+        if (list_.hwnd())
+            MoveWindow(list_.hwnd(), 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
+        return 0;
+    case WM_TIMER:
+        OnTimer();
+        return 0;
+    case WM_CONTEXTMENU: {
+        POINT pt{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+        OnContextMenu(pt);
+        return 0;
+    }
+    case WM_COMMAND:
+        OnCommand(LOWORD(wp));
+        return 0;
+    case kTrayCallbackMessage:
+        OnTrayCallback(lp);
+        return 0;
+    case kIdentityReadyMessage: {
+        std::unique_ptr<IdentityTexts> t(reinterpret_cast<IdentityTexts*>(lp));
+        if (t)
+            TakeIdentity(*t);
+        return 0;
+    }
+    default:
+        break;
+    }
+    return Default(msg, wp, lp);
+}
+
+// ---- rows and cells ----
+
+int CAgentView::InsertNewRow(const char* text) {
+    LVITEMA it{};
+    it.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_STATE;
+    it.iItem = 0;
+    it.pszText = const_cast<char*>(text ? text : "");
+    it.iImage = kImageNewRow;
+    it.state = kStateImageOne;
+    it.stateMask = kStateImageMask;
+    int row = int(SendMessageA(list_.hwnd(), LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it)));
+    if (row >= 0)
+        SendMessageA(list_.hwnd(), LVM_ENSUREVISIBLE, row, FALSE);
+    return row;
+}
+
+void CAgentView::SetStatusItem(int row, int column, const char* text, int image) {
+    if (row < 0)
+        return;
+    LVITEMA it{};
+    it.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_STATE;
+    it.iItem = row;
+    it.iSubItem = column;
+    it.pszText = const_cast<char*>(text ? text : "");
+    it.iImage = image;
+    it.state = kStateImageOne;
+    it.stateMask = kStateImageMask;
+    SendMessageA(list_.hwnd(), LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&it));
+}
+
+void CAgentView::SetStatusItem(int row, const char* text, int image) {
+    SetStatusItem(row, kColStatus, text, image);
+}
+
+void CAgentView::SetItem(int row, int column, const char* text, const char* label, int line) {
+    if (row < 0 || !text || !*text)
+        return;
+    std::string old = GetItemText(row, column);
+    if (column == kColTransaction)
+        LogMsg(LOG_INFO, AREA_ALWAYS, "SetItem TRANSACTION Old=%s New=%s From=%s Line=%d",
+               old.c_str(), text, label ? label : "", line);
+    else if (column == kColTitle)
+        LogMsg(LOG_INFO, AREA_ALWAYS, "SetItem (view) TITLE Old=%s New=%s From=%s Line=%d",
+               old.c_str(), text, label ? label : "", line);
+    if (!CellTakesText(column, old.c_str(), text))
+        return;
+    list_.SetItemText(row, column, text);
+}
+
+std::string CAgentView::GetItemText(int row, int column) const {
+    if (row < 0)
+        return {};
+    return list_.ItemText(row, column);
+}
+
+void CAgentView::DeleteRow(int row) {
+    if (row >= 0)
+        list_.DeleteItem(row);
+}
+
+int CAgentView::GetRowCount() const {
+    return list_.ItemCount();
+}
+
+void CAgentView::ClearView(int row) {
+    if (row < 0)
+        return;
+    LogMsg(LOG_INFO, AREA_ALWAYS, "ClearView for row %d Module=%s PIDTID=%s", row,
+           GetItemText(row, kColExecutable).c_str(), GetItemText(row, kColKey).c_str());
+    for (int c = kColTime; c <= kColExecutable; ++c)
+        list_.SetItemText(row, c, "");
+}
+
+void CAgentView::SetTimeStamp() {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    char text[16];
+    FormatTimeOfDay(t.wHour, t.wMinute, t.wSecond, text, sizeof text);
+    SetItem(0, kColTime, text, "SetTimeStamp", __LINE__);
+}
+
+void CAgentView::SetInitialInterestText(int type) {
+    SetItem(0, kColInterest, InitialInterestText(type), "SetInitialInterestText", __LINE__);
+}
+
+void CAgentView::SetBrowseInterestText(int row, int index) {
+    const char* text = BrowseInterestText(index);
+    if (text)
+        SetItem(row, kColInterest, text, "SetBrowseInterestText", __LINE__);
+}
+
+void CAgentView::SetDuration(int row, int column, uint32_t ms) {
+    char text[32];
+    FormatDuration(ms, text, sizeof text);
+    SetItem(row, column, text, "SetDuration", __LINE__);
+}
+
+void CAgentView::SetConnectTime(int row, uint32_t ms) {
+    SetDuration(row, kColConnect, ms);
+}
+void CAgentView::SetDownloadTime(int row, uint32_t ms) {
+    SetDuration(row, kColDownload, ms);
+}
+void CAgentView::SetTotalTime(int row, uint32_t ms) {
+    SetDuration(row, kColTotal, ms);
+}
+void CAgentView::SetBrowseTime(int row, uint32_t ms) {
+    SetDuration(row, kColBrowse, ms);
+}
+
+void CAgentView::SetClientTime(int row, uint32_t ms) {
+    char text[32];
+    FormatOptionalDuration(ms, text, sizeof text);
+    SetItem(row, kColClient, text, "SetClientTime", __LINE__);
+}
+
+void CAgentView::SetServerTime(int row, uint32_t ms) {
+    char text[32];
+    FormatOptionalDuration(ms, text, sizeof text);
+    SetItem(row, kColServer, text, "SetServerTime", __LINE__);
+}
+
+void CAgentView::SetNetworkTime(int row, float ms) {
+    char text[32];
+    FormatNetworkDuration(ms, text, sizeof text);
+    SetItem(row, kColNetwork, text, "SetNetworkTime", __LINE__);
+}
+
+void CAgentView::SetCPI(int row, float index) {
+    char text[32];
+    FormatCpi(index, text, sizeof text);
+    SetItem(row, kColCpi, text, "SetCPI", __LINE__);
+}
+
+void CAgentView::SetModuleName(int row, const char* name) {
+    if (row < 0 || !name)
+        return;
+    std::string old = GetItemText(row, kColExecutable);
+    if (old.empty()) {
+        SetItem(row, kColExecutable, name, "SetModuleName", __LINE__);
+        return;
+    }
+    if (lstrcmpiA(old.c_str(), name) != 0)
+        LogMsg(LOG_ERROR, AREA_ALWAYS,
+               "SetModuleName() Row=%d PID TID=%s  - Attempt to change VIEW Module from %s to %s",
+               row, GetItemText(row, kColKey).c_str(), old.c_str(), name);
+}
+
+void CAgentView::SetTitle(uint32_t pid, uint32_t tid, const char* title) {
+    SetItem(FindActiveRow(pid, tid), kColTitle, title, "SetTitle", __LINE__);
+}
+
+void CAgentView::SetTitle(uint32_t pid, uint32_t tid, const char* title, int pidFlag) {
+    int row = pidFlag ? FindRowByPid(pid) : FindLastRow(pid, tid);
+    SetItem(row, kColTitle, title, "SetTitle", __LINE__);
+}
+
+void CAgentView::UpdateTitleSlot(uint32_t pid, uint32_t tid, int pidFlag, const char* from,
+                                 const char* to) {
+    char key[32];
+    if (pidFlag)
+        std::snprintf(key, sizeof key, "%d", int(pid));
+    else
+        FormatRowKey(pid, tid, key, sizeof key);
+    from = from ? from : "";
+    to = to ? to : "";
+    int count = GetRowCount();
+    for (int row = 0; row < count; ++row) {
+        std::string status = GetItemText(row, kColStatus);
+        std::string rowKey = GetItemText(row, kColKey);
+        std::string title = GetItemText(row, kColTitle);
+        LogMsg(LOG_INFO, AREA_VIEW,
+               "UpdateTitleSlot() Status=%s ID=%s Title=%s IDS=%s From=%s To=%s", status.c_str(),
+               rowKey.c_str(), title.c_str(), key, from, to);
+        bool keyMatches =
+            pidFlag ? KeyProcessMatches(rowKey.c_str(), pid) : KeyMatches(rowKey.c_str(), pid, tid);
+        if (!keyMatches || status != kStatusCompleted)
+            continue;
+        if (title == from)
+            SetItem(row, kColTitle, to, "UpdateTitleSlot", __LINE__);
+        else if (GetItemText(row, kColTransaction) == from)
+            SetItem(row, kColTransaction, to, "UpdateTitleSlot", __LINE__);
+        return;
+    }
+    LogMsg(LOG_ERROR, AREA_ALWAYS,
+           "UpdateTitleSlot() pid=%d tid=%d iPidFlag=%d Title=%s NOT FOUND!", int(pid), int(tid),
+           pidFlag, from);
+}
+
+void CAgentView::UpdateTitleSlot(uint32_t pid, uint32_t tid, const char* oldText,
+                                 const char* newText) {
+    UpdateTitleSlot(pid, tid, 0, oldText, newText);
+}
+
+void CAgentView::SetStatusBarText(const char* text) {
+    if (mainFrame_ && mainFrame_->status_bar())
+        mainFrame_->status_bar()->SetPaneText(0, text);
+}
+
+void CAgentView::SetInterestItem(int row, const char* text) {
+    SetItem(row, kColInterest, text, "SetInterestItem", __LINE__);
+}
+
+void CAgentView::SetSegmentItems(int row, uint32_t clientMs, float networkMs, uint32_t appMs) {
+    SetClientTime(row, clientMs);
+    SetNetworkTime(row, networkMs);
+    SetServerTime(row, appMs);
+}
+
+void CAgentView::InsertAbendRow(const AbendRow& r) {
+    if (InsertNewRow("Error") < 0)
+        return;
+    SetStatusItem(0, kColStatus, "Error", kRowImageError);
+    char key[32];
+    FormatRowKey(r.Pid, r.Tid, key, sizeof key);
+    SetItem(0, kColKey, key, "InsertAbendRow", __LINE__);
+    // Seconds since 1970 to the local time of day.
+    ULONGLONG ticks = (ULONGLONG(r.StartTime) + 11644473600ULL) * 10000000ULL;
+    FILETIME utc{DWORD(ticks), DWORD(ticks >> 32)};
+    FILETIME local{};
+    SYSTEMTIME st{};
+    char stamp[16];
+    if (FileTimeToLocalFileTime(&utc, &local) && FileTimeToSystemTime(&local, &st)) {
+        FormatTimeOfDay(st.wHour, st.wMinute, st.wSecond, stamp, sizeof stamp);
+        SetItem(0, kColTime, stamp, "InsertAbendRow", __LINE__);
+    } else {
+        SetTimeStamp();
+    }
+    SetConnectTime(0, 0);
+    SetDownloadTime(0, r.DownloadTime);
+    SetTotalTime(0, r.TotalTime);
+    SetBrowseTime(0, r.BrowseTime);
+    SetInitialInterestText(0);
+    SetCPI(0, 0.0f);
+    SetItem(0, kColExecutable, r.ExecutableName, "InsertAbendRow", __LINE__);
+    SetItem(0, kColTransaction, r.Transaction, "InsertAbendRow", __LINE__);
+    SetItem(0, kColTitle, r.Title, "InsertAbendRow", __LINE__);
+}
+
+// ---- finders ----
+
+int CAgentView::FindRow(uint32_t pid, uint32_t tid, bool processOnly,
+                        std::initializer_list<const char*> statuses) {
+    int count = GetRowCount();
+    for (int row = 0; row < count; ++row) {
+        std::string key = GetItemText(row, kColKey);
+        bool match =
+            processOnly ? KeyProcessMatches(key.c_str(), pid) : KeyMatches(key.c_str(), pid, tid);
+        if (!match)
+            continue;
+        if (statuses.size() == 0)
+            return row;
+        std::string status = GetItemText(row, kColStatus);
+        for (const char* s : statuses)
+            if (status == s)
+                return row;
+    }
+    return -1;
+}
+
+int CAgentView::FindActiveRow(uint32_t pid, uint32_t tid) {
+    int row = FindRow(pid, tid, false, {kStatusActive});
+    return row >= 0 ? row : FindActiveRowByPid(pid);
+}
+
+int CAgentView::FindActiveRowByPid(uint32_t pid) {
+    return FindRow(pid, 0, true, {kStatusActive});
+}
+
+int CAgentView::FindConnectingRow(uint32_t pid, uint32_t tid) {
+    return FindRow(pid, tid, false, {kStatusConnecting, kStatusDownloading});
+}
+
+int CAgentView::FindFtpRow(uint32_t pid, uint32_t tid) {
+    return FindRow(pid, tid, false, {kStatusFtping});
+}
+
+int CAgentView::FindLastRow(uint32_t pid, uint32_t tid) {
+    return FindRow(pid, tid, false, {});
+}
+
+int CAgentView::FindRowByPid(uint32_t pid) {
+    return FindRow(pid, 0, true, {});
+}
+
+int CAgentView::FindCompletedRow(uint32_t pid, uint32_t tid, uint32_t browseTime, int) {
+    int row = FindRow(pid, tid, false, {kStatusCompleted, kStatusInterrupted, kStatusStopped});
+    if (row >= 0)
+        SetBrowseTime(row, browseTime);
+    return row;
+}
+
+// ---- row actions ----
+
+int CAgentView::CompleteActiveRows(int start) {
+    int count = GetRowCount();
+    for (int row = start < 0 ? 0 : start; row < count; ++row) {
+        if (GetItemText(row, kColStatus) == kStatusActive) {
+            SetStatusItem(row, kColStatus, kStatusCompleted, kImageCompleted);
+            return row;
+        }
+    }
+    return -1;
+}
+
+void CAgentView::UpdateFtpTimes(uint32_t pid, uint32_t tid) {
+    int row = FindFtpRow(pid, tid);
+    if (row < 0)
+        return;
+    SetDownloadTime(row, host_.GetDownloadTime(pid, tid));
+    SetTotalTime(row, host_.GetResponseTime(pid, tid));
+}
+
+void CAgentView::MarkFailed(uint32_t pid, uint32_t tid) {
+    int row = FindConnectingRow(pid, tid);
+    if (row < 0)
+        return;
+    SetStatusItem(row, kColStatus, kStatusFailed, kImageFailed);
+    SetDownloadTime(row, host_.GetDownloadTime(pid, tid));
+    SetTotalTime(row, host_.GetResponseTime(pid, tid));
+    host_.SetTransactionState(pid, tid, kStateConnectFailed);
+    host_.ExcludeCheck(pid, tid);
+    host_.ProcessAliases(pid, tid);
+}
+
+// ---- initial update, profile, menus ----
+
+void CAgentView::SetColumnWidth(int column, int width) {
+    SendMessageA(list_.hwnd(), LVM_SETCOLUMNWIDTH, column, MAKELPARAM(width, 0));
+}
+
+int CAgentView::ColumnWidth(int column) const {
+    return int(SendMessageA(list_.hwnd(), LVM_GETCOLUMNWIDTH, column, 0));
+}
+
+void CAgentView::CheckMenu(UINT id, bool checked) {
+    HMENU menu = MainHwnd() ? GetMenu(MainHwnd()) : nullptr;
+    if (menu)
+        CheckMenuItem(menu, id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+bool CAgentView::MenuChecked(UINT id, bool fallback) const {
+    HMENU menu = MainHwnd() ? GetMenu(MainHwnd()) : nullptr;
+    UINT state = menu ? GetMenuState(menu, id, MF_BYCOMMAND) : UINT(-1);
+    if (state == UINT(-1))
+        return fallback;
+    return (state & MF_CHECKED) != 0;
+}
+
+void CAgentView::LoadColumnSettings() {
+    const qfw::Profile& p = host_.Profile();
+    for (int c = 0; c < kViewColumns; ++c) {
+        const ViewColumn& col = kViewColumnTable[c];
+        storedWidths_[c] =
+            col.profileKey ? p.GetInt(kColumnsSection, col.profileKey, col.storedDefault) : -1;
+    }
+    grid_ = p.GetInt(kViewSection, kGridKey, 1);
+    onTop_ = p.GetInt(kViewSection, kOnTopKey, 0);
+}
+
+void CAgentView::SaveColumnSettings() {
+    const qfw::Profile& p = host_.Profile();
+    for (int c = 0; c < kViewColumns; ++c) {
+        const ViewColumn& col = kViewColumnTable[c];
+        if (col.profileKey)
+            p.WriteInt(kColumnsSection, col.profileKey, ColumnWidth(c));
+    }
+    p.WriteInt(kViewSection, kGridKey, grid_);
+    p.WriteInt(kViewSection, kOnTopKey, onTop_);
+}
+
+void CAgentView::OnInitialUpdate() {
+    mainFrame_ = host_.MainFrame();
+
+    HINSTANCE inst = GetModuleHandleA(nullptr);
+    images_ = ImageList_LoadImageA(inst, MAKEINTRESOURCEA(kStatusImageBitmap), 16, 1,
+                                   RGB(255, 255, 255), IMAGE_BITMAP, 0);
+    if (images_) {
+        ImageList_SetOverlayImage(images_, kOverlayImage, 1);
+        SendMessageA(list_.hwnd(), LVM_SETIMAGELIST, LVSIL_SMALL,
+                     reinterpret_cast<LPARAM>(images_));
+    }
+
+    bool citrix = host_.CitrixEdition();
+    for (int c = 0; c < kViewColumns; ++c)
+        list_.InsertColumn(c, kViewColumnTable[c].heading, DefaultColumnWidth(c, citrix));
+
+    LoadColumnSettings();
+    if (grid_ == 1) {
+        CheckMenu(kCmdShowGrid, true);
+        DWORD ex = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT;
+        SendMessageA(list_.hwnd(), LVM_SETEXTENDEDLISTVIEWSTYLE, ex, ex);
+    }
+    if (onTop_ == 1)
+        CheckMenu(kCmdOnTop, true);
+
+    for (int c = 0; c < kViewColumns; ++c)
+        if (kViewColumnTable[c].profileKey)
+            SetColumnWidth(c, InitialColumnWidth(c, storedWidths_[c], citrix));
+    for (const ColumnToggle& t : kColumnToggleTable)
+        CheckMenu(t.command, ToggleStartsChecked(t.command, storedWidths_[t.column]));
+
+    preferencesEnabled_ = 1;
+    if (host_.NormalModeFlag()) {
+        HMENU bar = MainHwnd() ? GetMenu(MainHwnd()) : nullptr;
+        HMENU first = bar ? GetSubMenu(bar, 0) : nullptr;
+        if (first)
+            ModifyMenuA(first, 0, MF_BYPOSITION | MF_STRING | MF_GRAYED, 0, kPreferencesText);
+        preferencesEnabled_ = 0;
+    }
+
+    if (citrix) {
+        CNetInfo* net = host_.NetInfo();
+        if (net) {
+            IdentityTexts t;
+            CopyText(t.hostName, sizeof t.hostName, net->GetHostName());
+            CopyText(t.networkName, sizeof t.networkName, net->GetNetworkName());
+            CopyText(t.ipAddress, sizeof t.ipAddress, net->GetIpAddress());
+            CopyText(t.logonName, sizeof t.logonName, net->GetLogonName());
+            TakeIdentity(t);
+        }
+    } else if (!StartIPInfoThread()) {
+        MessageBoxA(MainHwnd(), "Error starting IP Info Thread...", nullptr, MB_OK);
+    }
+
+    displayLimit_ = host_.MaxDisplayLines();
+    taskbarIconStyle_ = host_.TaskbarIcon();
+
+    DWORD pid = 0;
+    if (MainHwnd())
+        GetWindowThreadProcessId(MainHwnd(), &pid);
+    if (pid == GetCurrentProcessId())
+        SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS);
+}
+
+void CAgentView::UpdatePreferencesMenu() {
+    HMENU bar = MainHwnd() ? GetMenu(MainHwnd()) : nullptr;
+    HMENU first = bar ? GetSubMenu(bar, 0) : nullptr;
+    int mode = host_.RunningMode();
+    if (mode == 1 && preferencesEnabled_) {
+        if (first)
+            ModifyMenuA(first, 0, MF_BYPOSITION | MF_STRING | MF_GRAYED, 0, kPreferencesText);
+        preferencesEnabled_ = 0;
+    } else if (mode != 1 && !preferencesEnabled_) {
+        if (first) {
+            DeleteMenu(first, 0, MF_BYPOSITION);
+            InsertMenuA(first, 0, MF_BYPOSITION | MF_STRING, kCmdPreferences, kPreferencesText);
+        }
+        preferencesEnabled_ = 1;
+    }
+}
+
+// ---- identity ----
+
+bool CAgentView::StartIPInfoThread() {
+    if (identityThread_)
+        return true;
+    auto* job = new IdentityJob{hwnd(), host_.NetInfo()};
+    qfw::StartedThread t = qfw::StartThread(&CAgentView::IdentityThread, job);
+    if (!t) {
+        delete job;
+        return false;
+    }
+    LogMsg(LOG_INFO, AREA_ALWAYS, "IPInfoThreadProc TID=%04X", unsigned(t.id));
+    identityThread_ = std::move(t.handle);
+    return true;
+}
+
+void CAgentView::EndIdentityThread() {
+    if (!identityThread_)
+        return;
+    WaitForSingleObject(identityThread_.get(), INFINITE);
+    identityThread_.reset();
+}
+
+// The identity thread asks its questions into buffers of its own and hands a copy to the
+// view's window: the view reads its texts on the UI thread only, and a view that is gone
+// by then is never written to.
+DWORD CAgentView::IdentityThread(void* param) {
+    std::unique_ptr<IdentityJob> job(static_cast<IdentityJob*>(param));
+    if (!job->net)
+        return 0;
+    auto t = std::make_unique<IdentityTexts>();
+    std::memset(t.get(), 0, sizeof *t);
+    auto alive = [&] { return g_viewAlive.load() == 1 && IsWindow(job->view); };
+    if (alive())
+        CopyText(t->hostName, sizeof t->hostName, job->net->GetHostName());
+    if (alive())
+        CopyText(t->networkName, sizeof t->networkName, job->net->GetNetworkName());
+    if (alive())
+        CopyText(t->ipAddress, sizeof t->ipAddress, job->net->GetIpAddress());
+    if (alive())
+        CopyText(t->logonName, sizeof t->logonName, job->net->GetLogonName());
+    if (!alive())
+        return 0;
+    if (PostMessageA(job->view, kIdentityReadyMessage, 0, reinterpret_cast<LPARAM>(t.get())))
+        t.release();
+    return 0;
+}
+
+void CAgentView::TakeIdentity(const IdentityTexts& t) {
+    CopyText(hostName_, sizeof hostName_, t.hostName);
+    CopyText(networkName_, sizeof networkName_, t.networkName);
+    CopyText(ipAddress_, sizeof ipAddress_, t.ipAddress);
+    CopyText(logonName_, sizeof logonName_, t.logonName);
+}
+
+// ---- timer ----
+
+void CAgentView::CheckLostBrowsers() {
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        char title[kBrowserTitleMax + 1] = "";
+        DWORD_PTR copied = 0;
+        // A hung program must not hang the Collector: its window is passed over.
+        if (!SendMessageTimeoutA(w, WM_GETTEXT, sizeof title, reinterpret_cast<LPARAM>(title),
+                                 SMTO_ABORTIFHUNG | SMTO_BLOCK, kWindowTextTimeoutMs, &copied))
+            continue;
+        title[kBrowserTitleMax] = '\0';
+        DWORD style = DWORD(GetWindowLongA(w, GWL_STYLE));
+        if (!IsLostBrowserWindow(title, style))
+            continue;
+        DWORD pid = 0;
+        DWORD tid = GetWindowThreadProcessId(w, &pid);
+        MarkFailed(pid, tid);
+        return;
+    }
+}
+
+namespace {
+const char* RowStatus(void* ctx, int row) {
+    auto* texts = static_cast<std::string*>(ctx);
+    return texts[row].c_str();
+}
+} // namespace
+
+void CAgentView::OnTimer() {
+    CheckLostBrowsers();
+
+    if (mainFrame_ && mainFrame_->status_bar()) {
+        qfw::StatusBar* bar = mainFrame_->status_bar();
+        if (networkName_[0])
+            bar->SetPaneText(1, networkName_);
+        if (ipAddress_[0])
+            bar->SetPaneText(2, ipAddress_);
+        if (logonName_[0])
+            bar->SetPaneText(3, logonName_);
+    }
+
+    displayLimit_ = host_.MaxDisplayLines();
+    int count = GetRowCount();
+    if (count > 0 && uint32_t(count) > uint32_t(displayLimit_)) {
+        std::unique_ptr<std::string[]> statuses(new std::string[size_t(count)]);
+        for (int row = 0; row < count; ++row)
+            statuses[size_t(row)] = GetItemText(row, kColStatus);
+        int victim = PickRowToTrim(count, displayLimit_, RowStatus, statuses.get());
+        if (victim >= 0)
+            DeleteRow(victim);
+    }
+
+    MSG m;
+    while (PeekMessageA(&m, hwnd(), WM_TIMER, WM_TIMER, PM_REMOVE)) {
+    }
+}
+
+// ---- commands and menus ----
+
+void CAgentView::ToggleColumn(uint32_t command) {
+    const ColumnToggle* t = FindColumnToggle(command);
+    if (!t)
+        return;
+    ToggleResult r =
+        qor::ToggleColumn(ColumnWidth(t->column), storedWidths_[t->column], t->defaultWidth);
+    SetColumnWidth(t->column, r.width);
+    CheckMenu(command, r.checked);
+}
+
+void CAgentView::ToggleGrid() {
+    if (MenuChecked(kCmdShowGrid, grid_ == 1)) {
+        CheckMenu(kCmdShowGrid, false);
+        DWORD clear = LVS_EX_GRIDLINES | LVS_EX_TRACKSELECT | LVS_EX_FULLROWSELECT;
+        SendMessageA(list_.hwnd(), LVM_SETEXTENDEDLISTVIEWSTYLE, clear, 0);
+        SendMessageA(list_.hwnd(), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT,
+                     LVS_EX_FULLROWSELECT);
+        grid_ = 0;
+    } else {
+        CheckMenu(kCmdShowGrid, true);
+        DWORD ex = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT;
+        SendMessageA(list_.hwnd(), LVM_SETEXTENDEDLISTVIEWSTYLE, ex, ex);
+        grid_ = 1;
+    }
+}
+
+void CAgentView::ToggleOnTop() {
+    bool checked = !MenuChecked(kCmdOnTop, onTop_ == 1);
+    CheckMenu(kCmdOnTop, checked);
+    onTop_ = checked ? 1 : 0;
+    HWND main = MainHwnd();
+    if (!main)
+        return;
+    RECT rc{};
+    GetWindowRect(main, &rc);
+    SetWindowPos(main, checked ? HWND_TOPMOST : HWND_NOTOPMOST, rc.left, rc.top, rc.right - rc.left,
+                 rc.bottom - rc.top, SWP_SHOWWINDOW);
+    ShowWindow(main, SW_SHOW);
+}
+
+void CAgentView::ShowHelp() {
+    char folder[257] = "";
+    DWORD n = GetCurrentDirectoryA(sizeof folder - 6, folder);
+    if (n == 0 || n >= sizeof folder - 6)
+        folder[0] = '\0';
+    std::strcat(folder, "\\help");
+    HINSTANCE rc = ShellExecuteA(MainHwnd(), "open", "qorhlp.htm", nullptr, folder, SW_SHOWNORMAL);
+    INT_PTR answer = reinterpret_cast<INT_PTR>(rc);
+    if (answer <= 32) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Unable to launch a browser rc = %d", int(answer));
+        MessageBoxA(MainHwnd(), text, nullptr, MB_OK | MB_ICONSTOP);
+    }
+}
+
+void CAgentView::OnCommand(UINT id) {
+    switch (id) {
+    case kCmdResetAnalysis:
+        list_.DeleteAllItems();
+        break;
+    case kCmdShowGrid:
+        ToggleGrid();
+        break;
+    case kCmdOnTop:
+        ToggleOnTop();
+        break;
+    case kCmdHelpTopics:
+        ShowHelp();
+        break;
+    case kCmdAuthors:
+        host_.ShowAuthors();
+        break;
+    default:
+        ToggleColumn(id);
+        break;
+    }
+}
+
+namespace {
+void AppendItems(HMENU menu, std::initializer_list<MenuItem> items) {
+    for (const MenuItem& i : items)
+        if (i.text)
+            AppendMenuA(menu, MF_STRING, i.id, i.text);
+        else
+            AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+}
+} // namespace
+
+HMENU CAgentView::BuildContextMenu() const {
+    HMENU m = CreatePopupMenu();
+    if (!m)
+        return nullptr;
+    if (host_.NormalModeFlag())
+        AppendMenuA(m, MF_STRING | MF_GRAYED, 0, kPreferencesText);
+    else
+        AppendMenuA(m, MF_STRING, kCmdPreferences, kPreferencesText);
+    AppendItems(m, {{kCmdResetAnalysis, "&Reset Analysis"}, {0, nullptr}});
+    AppendMenuA(m, MF_STRING | (grid_ == 1 ? MF_CHECKED : 0), kCmdShowGrid, "Show G&rid\t Ctrl-G");
+    AppendMenuA(m, MF_STRING | (onTop_ == 1 ? MF_CHECKED : 0), kCmdOnTop, "&View On Top\t Ctrl-P");
+    AppendItems(m, {{0, nullptr},
+                    {kCmdHelpTopics, "&Help Topics..."},
+                    {0, nullptr},
+                    {kCmdAuthors, "Tarnex Authors..."},
+                    {kCmdAppAbout, "&About Tarnex..."}});
+    return m;
+}
+
+HMENU CAgentView::BuildTrayMenu() const {
+    HMENU m = CreatePopupMenu();
+    if (!m)
+        return nullptr;
+    int mode = host_.RunningMode();
+    if (mode == 1)
+        AppendMenuA(m, MF_STRING | MF_GRAYED, 0, kPreferencesText);
+    else
+        AppendMenuA(m, MF_STRING, kCmdPreferences, kPreferencesText);
+    AppendMenuA(m, MF_SEPARATOR, 0, nullptr);
+    bool hidden = mode == 0;
+    UINT gridFlags = MF_STRING | (grid_ == 1 ? MF_CHECKED : 0) | (hidden ? MF_GRAYED : 0);
+    UINT topFlags = MF_STRING | (onTop_ == 1 ? MF_CHECKED : 0) | (hidden ? MF_GRAYED : 0);
+    AppendMenuA(m, gridFlags, hidden ? 1u : UINT(kCmdShowGrid), "Show G&rid\t Ctrl-G");
+    AppendMenuA(m, topFlags, hidden ? 2u : UINT(kCmdOnTop), "&View On Top\t Ctrl-P");
+    AppendMenuA(m, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(m, MF_STRING, kCmdAppExit, "E&xit");
+    return m;
+}
+
+void CAgentView::OnContextMenu(POINT pt) {
+    HWND main = MainHwnd();
+    if (main)
+        SetActiveWindow(main);
+    HMENU m = BuildContextMenu();
+    if (!m)
+        return;
+    TrackPopupMenu(m, TPM_RIGHTBUTTON, pt.x, pt.y, 0, main ? main : hwnd(), nullptr);
+    DestroyMenu(m);
+}
+
+void CAgentView::OnTrayCallback(LPARAM event) {
+    if (event != WM_RBUTTONDOWN)
+        return;
+    taskbarIconStyle_ = host_.TaskbarIcon();
+    if (taskbarIconStyle_ == kTaskbarIconBeep) {
+        Beep(200, 200);
+        return;
+    }
+    HMENU m = BuildTrayMenu();
+    if (!m)
+        return;
+    HWND main = MainHwnd() ? MainHwnd() : hwnd();
+    SetForegroundWindow(main);
+    int x = GetSystemMetrics(SM_CXSCREEN) - 50;
+    int y = GetSystemMetrics(SM_CYSCREEN) - 50;
+    TrackPopupMenu(m, TPM_RIGHTBUTTON, x, y, 0, main, nullptr);
+    PostMessageA(hwnd(), WM_NULL, 0, 0);
+    DestroyMenu(m);
+}
+
+// ---- menu bar for the frame ----
+
+void InsertViewMenus(HMENU bar, int position) {
+    HMENU edit = CreatePopupMenu();
+    AppendMenuA(edit, MF_STRING, kCmdResetAnalysis, "&Reset Analysis");
+    InsertMenuA(bar, UINT(position), MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(edit),
+                "&Edit");
+
+    HMENU view = CreatePopupMenu();
+    AppendItems(view, {{kCmdShowGrid, "Show G&rid\t Ctrl-G "},
+                       {kCmdToggleConnect, "&Connect Time\t Ctrl-C"},
+                       {kCmdToggleDownload, "&Download Time\t Ctrl-D"},
+                       {kCmdToggleTime, "Time St&amp\t Ctrl-S"},
+                       {kCmdToggleTitle, "&Title Column\t Ctrl-T"},
+                       {kCmdToggleClient, "C&lient Time\t Ctrl-L"},
+                       {kCmdToggleNetwork, "&Network Time\t Ctrl-N"},
+                       {kCmdToggleServer, "Application Time\t Alt-S"},
+                       {kCmdOnTop, "Always On To&p\t Ctrl-P"},
+                       {0, nullptr},
+                       {kCmdHelpTopics, "&Help Topics\t"},
+                       {kCmdAuthors, "Tarnex Authors...\t"}});
+    InsertMenuA(bar, UINT(position + 1), MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(view),
+                "&View");
+}

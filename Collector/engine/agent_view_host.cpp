@@ -1,0 +1,102 @@
+#include "agent_view_host.h"
+
+#include "agent_app.h"
+#include "agent_view.h"
+#include "main_frame.h"
+#include "net_info.h"
+
+#include <memory>
+
+namespace {
+
+class CollectorViewHost : public AgentViewHost {
+public:
+    qfw::FrameWindow* MainFrame() override {
+        CAgentApp* app = CAgentApp::Get();
+        return app ? app->main_window() : nullptr;
+    }
+    const qfw::Profile& Profile() override { return CAgentApp::Get()->profile(); }
+    CNetInfo* NetInfo() override {
+        CAgentApp* app = CAgentApp::Get();
+        if (!net_ && app) {
+            net_ = std::make_unique<CNetInfo>(app->citrix_byte());
+            net_->Init();
+            if (app->citrix()) {
+                net_->threshold = uint32_t(app->settings().GetTranThreshold());
+                net_->messageSize = uint32_t(app->settings().GetMessageSize());
+            }
+        }
+        return net_.get();
+    }
+    bool CitrixEdition() override {
+        CAgentApp* app = CAgentApp::Get();
+        return app && app->citrix();
+    }
+    bool NormalModeFlag() override { return CAgentApp::IsNormalMode(); }
+    int RunningMode() override { return CAgentApp::GetMode(); }
+    int32_t MaxDisplayLines() override {
+        CAgentApp* app = CAgentApp::Get();
+        return app ? app->settings().GetMaxDisplayLines() : 10;
+    }
+    int32_t TaskbarIcon() override {
+        CAgentApp* app = CAgentApp::Get();
+        return app ? app->settings().GetTaskbarIcon() : 0;
+    }
+    // The document does not hold the transaction store yet: no row can be "Connecting" or
+    // "FTPing" before it does, so these are not reached.
+    uint32_t GetDownloadTime(uint32_t, uint32_t) override { return 0; }
+    uint32_t GetResponseTime(uint32_t, uint32_t) override { return 0; }
+    void SetTransactionState(uint32_t, uint32_t, int32_t) override {}
+    void ExcludeCheck(uint32_t, uint32_t) override {}
+    void ProcessAliases(uint32_t, uint32_t) override {}
+
+    void ReleaseNetInfo() { net_.reset(); }
+
+private:
+    std::unique_ptr<CNetInfo> net_;
+};
+
+CollectorViewHost& Host() {
+    static CollectorViewHost host;
+    return host;
+}
+
+CAgentView* ActiveView() {
+    CAgentApp* app = CAgentApp::Get();
+    qfw::FrameWindow* f = app ? app->main_window() : nullptr;
+    return f ? static_cast<CAgentView*>(f->GetActiveView()) : nullptr;
+}
+
+} // namespace
+
+CAgentView* NewCollectorView() {
+    return new CAgentView(Host());
+}
+
+void StartCollectorView() {
+    CAgentView* view = ActiveView();
+    CAgentApp* app = CAgentApp::Get();
+    if (!view || !app)
+        return;
+    HMENU bar = GetMenu(app->main_hwnd());
+    if (bar) {
+        InsertViewMenus(bar, 1);
+        DrawMenuBar(app->main_hwnd());
+    }
+    view->OnInitialUpdate();
+}
+
+void UpdateCollectorViewMenus() {
+    if (CAgentView* view = ActiveView())
+        view->UpdatePreferencesMenu();
+}
+
+void CloseCollectorView() {
+    CAgentView* view = ActiveView();
+    if (view) {
+        if (!CAgentApp::IsHiddenMode())
+            view->SaveColumnSettings();
+        view->EndIdentityThread();
+    }
+    Host().ReleaseNetInfo();
+}

@@ -1,0 +1,211 @@
+// Timing harness under Wine: notification latency and loss through the channel with one
+// and two writer processes, beside the same process pair's PostMessage round trip.
+// Prints figures; it asserts nothing about time.
+#include "mailbox.h"
+#include "notification_dispatch.h"
+#include "shared_block.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace qor;
+
+void LogMsg(int, uint32_t, const char*, ...) {}
+
+namespace {
+
+LARGE_INTEGER g_freq;
+
+double Micros(long long ticks) {
+    return ticks * 1e6 / static_cast<double>(g_freq.QuadPart);
+}
+
+struct Timing : NotificationHandlers {
+    std::vector<double> samples;
+    void Note(const NotificationCopy& n) {
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        samples.push_back(Micros(now.QuadPart - atoll(n.block.Trans)));
+    }
+    void OnStatusUpdate(int, const NotificationCopy& n) override { Note(n); }
+    void OnFtpStart(const NotificationCopy& n) override { Note(n); }
+    void OnFtpDone(const NotificationCopy& n) override { Note(n); }
+    void OnFtpCancel(const NotificationCopy& n) override { Note(n); }
+    void OnKeyStop(const NotificationCopy& n) override { Note(n); }
+    void OnScrolling(const NotificationCopy& n) override { Note(n); }
+    void OnKeyInterrupt(int, const NotificationCopy& n) override { Note(n); }
+    void OnCustomActivate(const NotificationCopy& n) override { Note(n); }
+    void OnCustomUpdate(const NotificationCopy& n) override { Note(n); }
+    void OnCustomComplete(int, const char*, const NotificationCopy& n) override { Note(n); }
+    void OnCustomCompleteAll(const NotificationCopy& n) override { Note(n); }
+    void OnCustomScrolling(const NotificationCopy& n) override { Note(n); }
+    void OnPellamActivate(const NotificationCopy& n) override { Note(n); }
+    void OnPellamComplete(int, const NotificationCopy& n) override { Note(n); }
+    void OnConnectNode(const NotificationCopy& n) override { Note(n); }
+    void UpdateElapsedTime(const NotificationCopy& n) override { Note(n); }
+    std::string OnApplStatusText(const NotificationCopy& n) override {
+        Note(n);
+        return {};
+    }
+    void OnHttpUrl(const NotificationCopy& n) override { Note(n); }
+    void OnWindowUrl(const NotificationCopy& n) override { Note(n); }
+    void UpdateWindowTitle(const NotificationCopy& n) override { Note(n); }
+};
+
+std::string Folder() {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string p = path;
+    return p.substr(0, p.rfind('\\') + 1);
+}
+
+HANDLE Spawn(const std::string& args) {
+    std::string cmd = "\"" + Folder() + "notify_writer_helper.exe\" " + args;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::vector<char> line(cmd.begin(), cmd.end());
+    line.push_back('\0');
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi))
+        return nullptr;
+    CloseHandle(pi.hThread);
+    return pi.hProcess;
+}
+
+void Report(const char* what, std::vector<double> v, long expected) {
+    std::sort(v.begin(), v.end());
+    long lost = expected - static_cast<long>(v.size());
+    if (v.empty()) {
+        printf("%-44s lost %ld of %ld\n", what, lost, expected);
+        return;
+    }
+    double median = v[v.size() / 2];
+    double p99 = v[std::min(v.size() - 1, static_cast<size_t>(v.size() * 0.99))];
+    printf("%-44s n=%6zu lost=%ld  median=%9.1f us  p99=%9.1f us  max=%9.1f us\n", what, v.size(),
+           lost, median, p99, v.back());
+}
+
+struct PingWindow {
+    static std::vector<double>* one_way;
+    static DWORD peer;
+    static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+        if (m == WM_APP + 2) {
+            peer = static_cast<DWORD>(w);
+            return 0;
+        }
+        if (m == WM_APP) {
+            LARGE_INTEGER now;
+            QueryPerformanceCounter(&now);
+            long long sent = (static_cast<long long>(l) << 32) | static_cast<uint32_t>(w);
+            one_way->push_back(Micros(now.QuadPart - sent));
+            PostThreadMessageA(peer, WM_APP + 1, 0, 0);
+            return 0;
+        }
+        return DefWindowProcA(h, m, w, l);
+    }
+};
+std::vector<double>* PingWindow::one_way = nullptr;
+DWORD PingWindow::peer = 0;
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int count = argc > 1 ? atoi(argv[1]) : 10000;
+    QueryPerformanceFrequency(&g_freq);
+    std::string tag = std::to_string(GetCurrentProcessId());
+    std::string mapping = "QorBench.DAT." + tag, event = "QorBench.EVENT." + tag,
+                mutex = "QorBench.MUTEX." + tag;
+    if (CreateSharedMemory(mapping.c_str()) != 0)
+        return 1;
+    HANDLE ev = CreateChannelEvent(event.c_str());
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = PingWindow::Proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "QorBenchWindow";
+    RegisterClassA(&wc);
+    HWND window = CreateWindowExA(0, "QorBenchWindow", "bench", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                  nullptr, wc.hInstance, nullptr);
+    Mailbox::Config c;
+    c.names.mapping = mapping.c_str();
+    c.names.event = event.c_str();
+    c.names.mutex = mutex.c_str();
+    c.target = [window] { return window; };
+    c.view = [] { return SharedView(); };
+    Mailbox mailbox(c);
+    mailbox.Start(nullptr);
+    Sleep(200);
+    const std::string names = mapping + " " + event + " " + mutex + " ";
+
+    printf("Notification channel under Wine, %d notifications per writer, back to back\n", count);
+    for (int writers = 1; writers <= 2; ++writers) {
+        Timing t;
+        std::vector<HANDLE> procs;
+        for (int i = 0; i < writers; ++i)
+            procs.push_back(Spawn(names + "bench " + std::to_string(count)));
+        const size_t want = static_cast<size_t>(count) * writers;
+        DWORD idle_since = GetTickCount();
+        while (t.samples.size() < want) {
+            MSG m;
+            bool any = false;
+            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+                any = true;
+                if (m.message >= kFirstDispatchedMessage && m.message <= kLastDispatchedMessage) {
+                    std::string pane;
+                    DispatchFromMailbox(mailbox, m.message, m.wParam, t, &pane);
+                } else {
+                    DispatchMessageA(&m);
+                }
+            }
+            if (any)
+                idle_since = GetTickCount();
+            else if (GetTickCount() - idle_since > 10000)
+                break; // nothing more is coming: the rest is lost
+            else
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+        for (HANDLE p : procs) {
+            WaitForSingleObject(p, 30000);
+            CloseHandle(p);
+        }
+        char what[64];
+        snprintf(what, sizeof what, "%d writer%s: signal to handler", writers,
+                 writers > 1 ? "s" : "");
+        Report(what, t.samples, static_cast<long>(want));
+    }
+
+    std::vector<double> one_way;
+    PingWindow::one_way = &one_way;
+    char tmp[MAX_PATH] = {};
+    GetTempPathA(sizeof tmp, tmp);
+    std::string file = std::string(tmp) + "qor_ping_" + tag + ".txt";
+    HANDLE ping = Spawn(names + "ping " + std::to_string(count) + " " +
+                        std::to_string(reinterpret_cast<uintptr_t>(window)) + " \"" + file + "\"");
+    while (WaitForSingleObject(ping, 0) == WAIT_TIMEOUT) {
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&m);
+        MsgWaitForMultipleObjects(1, &ping, FALSE, 10, QS_ALLINPUT);
+    }
+    CloseHandle(ping);
+    std::vector<double> rtt;
+    if (FILE* f = fopen(file.c_str(), "r")) {
+        double v;
+        while (fscanf(f, "%lf", &v) == 1)
+            rtt.push_back(v);
+        fclose(f);
+        DeleteFileA(file.c_str());
+    }
+    Report("baseline: PostMessage one way", one_way, count);
+    Report("baseline: PostMessage round trip", rtt, count);
+    printf("mailbox: posted=%u dropped=%u\n", mailbox.posted(), mailbox.dropped());
+    mailbox.Stop();
+    mailbox.Join(5000);
+    ReleaseSharedMemory();
+    CloseHandle(ev);
+    return 0;
+}

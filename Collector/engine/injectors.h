@@ -1,0 +1,21 @@
+// The Collector's own writers of the channel (the socket-data reading thread uses them).
+// They follow the writers' rule: mutex, free mailbox, fields, code last, event.
+#pragma once
+
+#include "notify_writer.h"
+
+#include <cstdint>
+
+namespace qor {
+
+void NotifyOnUpdate(NotificationWriter& w, uint32_t pid, uint32_t tid, int32_t index,
+                    uint32_t server_address, const char* exe);
+void NotifyOnConnect(NotificationWriter& w, uint32_t pid, uint32_t tid, const char* url);
+void NotifyOnUrl(NotificationWriter& w, uint32_t pid, uint32_t tid, const char* url);
+void NotifyOnComplete(NotificationWriter& w, uint32_t pid);
+void NotifyOnReceive(NotificationWriter& w, uint32_t pid, uint32_t tid);
+
+// Copies at most `max` characters of `src` into `dst` (size `size`), always terminated.
+void CopyText(char* dst, size_t size, const char* src, size_t max);
+
+} // namespace qor

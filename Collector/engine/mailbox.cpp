@@ -1,0 +1,181 @@
+#include "mailbox.h"
+
+#include "agent_log.h"
+#include "shared_block.h"
+#include "thread.h"
+
+#include <cstdio>
+
+namespace qor {
+
+Mailbox::Mailbox(Config c) : cfg_(std::move(c)) {}
+
+Mailbox::~Mailbox() {
+    if (thread_) {
+        Stop();
+        Join(5000);
+    }
+}
+
+bool Mailbox::Start(DWORD* thread_id) {
+    stop_ = false;
+    qfw::StartedThread t =
+        qfw::StartThread([](void* self) { return static_cast<Mailbox*>(self)->Run(); }, this);
+    if (!t)
+        return false;
+    if (thread_id)
+        *thread_id = t.id;
+    thread_ = std::move(t.handle);
+    return true;
+}
+
+void Mailbox::Stop() {
+    stop_ = true;
+    SharedMemory* v = cfg_.view ? cfg_.view() : nullptr;
+    HANDLE m = CreateChannelMutex(cfg_.names.mutex);
+    DWORD r = m ? WaitForSingleObject(m, cfg_.mutex_bound_ms) : WAIT_FAILED;
+    if (v)
+        v->NotificationCode = kMailboxStop;
+    if (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED)
+        ReleaseMutex(m);
+    if (m)
+        CloseHandle(m);
+    HANDLE e = OpenEventA(EVENT_MODIFY_STATE, FALSE, cfg_.names.event);
+    if (e) {
+        SetEvent(e);
+        CloseHandle(e);
+    }
+    if (event_)
+        SetEvent(event_.get());
+}
+
+bool Mailbox::Join(DWORD ms) {
+    if (!thread_)
+        return true;
+    if (WaitForSingleObject(thread_.get(), ms) != WAIT_OBJECT_0)
+        return false;
+    thread_.reset();
+    return true;
+}
+
+bool Mailbox::Take(uint32_t sequence, NotificationCopy& out) {
+    std::lock_guard<std::mutex> g(lock_);
+    // Copies whose message was lost to a failed post are dropped on the way.
+    while (!queue_.empty() && queue_.front().sequence < sequence)
+        queue_.pop_front();
+    if (queue_.empty() || queue_.front().sequence != sequence)
+        return false;
+    out = queue_.front();
+    queue_.pop_front();
+    return true;
+}
+
+DWORD Mailbox::Run() {
+    LogMsg(LOG_INFO, AREA_ALWAYS, "QorMsgQueue Thread %s.", "started");
+    event_.reset(OpenEventA(EVENT_ALL_ACCESS, FALSE, cfg_.names.event));
+    bool event_failed = !event_;
+    if (event_failed) {
+        DWORD e = GetLastError();
+        char text[512];
+        snprintf(text, sizeof text,
+                 "Critical Error %lu[0x%08lX] opening event name %s... The Tarnex Collector will "
+                 "be terminated.",
+                 e, e, cfg_.names.event);
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "%s", text);
+        if (cfg_.fatal)
+            cfg_.fatal(text);
+    } else {
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "Collector event Name=%s Opened!", cfg_.names.event);
+    }
+    HWND target = cfg_.target ? cfg_.target() : nullptr;
+    if (!target || !IsWindow(target)) {
+        LogMsg(LOG_ERROR, AREA_ALWAYS,
+               "Error: Cannot find Collector's window. The QorMsgQueue is not created...");
+        event_.reset();
+        return 0;
+    }
+    if (event_failed) {
+        PostMessageA(target, WM_CLOSE, 0, 0);
+    } else {
+        mutex_.reset(CreateChannelMutex(cfg_.names.mutex));
+        for (;;) {
+            if (WaitForSingleObject(event_.get(), INFINITE) != WAIT_OBJECT_0)
+                continue;
+            if (stop_)
+                break;
+            SharedMemory* v = cfg_.view ? cfg_.view() : nullptr;
+            if (!v)
+                break;
+            // Back-pressure: while the UI thread is behind, the mailbox stays full and
+            // the writers wait (within their bound) instead of losing anything.
+            for (;;) {
+                {
+                    std::lock_guard<std::mutex> g(lock_);
+                    if (queue_.size() < cfg_.queue_limit)
+                        break;
+                }
+                if (stop_)
+                    break;
+                Sleep(1);
+            }
+            DWORD r = WaitForSingleObject(mutex_.get(), cfg_.mutex_bound_ms);
+            if (r != WAIT_OBJECT_0 && r != WAIT_ABANDONED) {
+                // A writer holds the mutex too long; look again on the next round.
+                SetEvent(event_.get());
+                Sleep(1);
+                continue;
+            }
+            uint32_t code = *static_cast<volatile uint32_t*>(&v->NotificationCode);
+            if (code == kMailboxStop) {
+                ReleaseMutex(mutex_.get());
+                break;
+            }
+            if (code == QOR_NONE) { // the event of a stop or of nothing
+                ReleaseMutex(mutex_.get());
+                continue;
+            }
+            NotificationCopy copy;
+            CopyNotification(*v, copy);
+            v->NotificationCode = QOR_NONE;
+            ReleaseMutex(mutex_.get());
+
+            if (!IsWriterCode(code)) {
+                dropped_++;
+                LogMsg(LOG_ERROR, AREA_ALWAYS, "QorMsgQueue dropped notification code %u", code);
+                continue;
+            }
+            HWND to = cfg_.target ? cfg_.target() : nullptr;
+            {
+                std::lock_guard<std::mutex> g(lock_);
+                copy.sequence = next_sequence_++;
+                if (next_sequence_ == 0)
+                    next_sequence_ = 1;
+                queue_.push_back(copy);
+            }
+            if (to && PostMessageA(to, kNotifyMessageBase + code, copy.sequence, 0)) {
+                posted_++;
+            } else {
+                LogMsg(LOG_ERROR, AREA_ALWAYS, "QorMsgQueue cannot post code %u rc=%lu", code,
+                       GetLastError());
+            }
+        }
+    }
+    LogMsg(LOG_PATH, AREA_ALWAYS, "QorMsgQueue Thread %s.", "ended");
+    event_.reset();
+    return 0;
+}
+
+bool DispatchFromMailbox(Mailbox& mailbox, UINT message, WPARAM sequence,
+                         NotificationHandlers& handlers, std::string* status_text) {
+    const DispatchEntry& e = DispatchEntryFor(message);
+    if (!NeedsCopy(e.action))
+        return false;
+    NotificationCopy copy;
+    if (!mailbox.Take(static_cast<uint32_t>(sequence), copy)) {
+        LogMsg(LOG_INFO, AREA_ALWAYS, "Message %u without a notification ignored", message);
+        return false;
+    }
+    return RunNotificationHandler(e, copy, handlers, status_text);
+}
+
+} // namespace qor

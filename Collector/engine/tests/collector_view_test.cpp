@@ -1,0 +1,158 @@
+// The transaction list inside the Collector's own application object, frame and document,
+// in this process under Xvfb: menus, the identity panes filled by the timer, the
+// Preferences item across mode messages, and the column settings kept at close.
+#include <winsock2.h>
+#include <windows.h>
+
+#include "agent_app.h"
+#include "agent_doc.h"
+#include "agent_view.h"
+#include "main_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+#include <memory>
+#include <string>
+
+namespace {
+
+const char kProfile[] = "Software\\Norvak\\Tarnex Collector V2.0.3";
+
+void SetProfileInt(const char* section, const char* entry, DWORD v) {
+    std::string path = std::string(kProfile) + "\\" + section;
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                              &k, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(k, entry, 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), sizeof v);
+    RegCloseKey(k);
+}
+
+int GetProfileIntRaw(const char* section, const char* entry, int def) {
+    std::string path = std::string(kProfile) + "\\" + section;
+    HKEY k = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS)
+        return def;
+    DWORD v = 0, size = sizeof v, type = 0;
+    LONG rc = RegQueryValueExA(k, entry, nullptr, &type, reinterpret_cast<BYTE*>(&v), &size);
+    RegCloseKey(k);
+    return rc == ERROR_SUCCESS ? static_cast<int>(v) : def;
+}
+
+void ClearProfile() {
+    for (const char* s : {"General", "View", "Columns", "Running Mode"}) {
+        std::string path = std::string(kProfile) + "\\" + s;
+        RegDeleteKeyA(HKEY_CURRENT_USER, path.c_str());
+    }
+}
+
+struct CollectorView : ::testing::Test {
+    std::unique_ptr<CAgentApp> app;
+
+    void SetUp() override { ClearProfile(); }
+    void Start(int mode) {
+        SetProfileInt("Running Mode", "Mode", static_cast<DWORD>(mode));
+        CAgentApp::SetMode(MODE_HIDDEN);
+        CAgentApp::SetStartMode(0);
+        app = std::make_unique<CAgentApp>();
+        ASSERT_TRUE(app->InitApplication());
+        ASSERT_TRUE(app->InitInstance());
+        ASSERT_NE(app->MainFrame(), nullptr);
+    }
+    void Pump() {
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (!app->PreTranslateMessage(&m)) {
+                TranslateMessage(&m);
+                DispatchMessageA(&m);
+            }
+        }
+    }
+    void Close() {
+        if (!app)
+            return;
+        if (app->main_hwnd())
+            PostMessageA(app->main_hwnd(), WM_CLOSE, 0, 0);
+        app->Run();
+        app->ExitInstance();
+        app.reset();
+    }
+    void TearDown() override {
+        Close();
+        ClearProfile();
+    }
+    CAgentView* view() { return static_cast<CAgentView*>(app->MainFrame()->GetActiveView()); }
+    HMENU FirstMenu() { return GetSubMenu(GetMenu(app->main_hwnd()), 0); }
+};
+
+std::string MenuText(HMENU m, int pos) {
+    char t[64] = "";
+    GetMenuStringA(m, UINT(pos), t, sizeof t, MF_BYPOSITION);
+    return t;
+}
+
+TEST_F(CollectorView, NormalStartShowsTheListAndFillsTheIdentityPanes) {
+    Start(MODE_NORMAL);
+    CAgentView* v = view();
+    ASSERT_NE(v, nullptr);
+    HWND header = reinterpret_cast<HWND>(SendMessageA(v->ListHwnd(), LVM_GETHEADER, 0, 0));
+    EXPECT_EQ(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0), 15);
+    HMENU bar = GetMenu(app->main_hwnd());
+    EXPECT_EQ(MenuText(bar, 1), "&Edit");
+    EXPECT_EQ(MenuText(bar, 2), "&View");
+    // NORMAL mode offers Preferences greyed.
+    EXPECT_EQ(int(GetMenuItemID(FirstMenu(), 0)), 0);
+    EXPECT_TRUE(GetMenuState(FirstMenu(), 0, MF_BYPOSITION) & MF_GRAYED);
+
+    // The identity thread posts its texts; wait for them (bounded), then one tick.
+    for (int i = 0; i < 300 && v->LogonName()[0] == '\0'; ++i) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+        Pump();
+    }
+    char user[260] = "";
+    DWORD len = sizeof user;
+    ASSERT_TRUE(GetUserNameA(user, &len));
+    ASSERT_STREQ(v->LogonName(), user);
+    SendMessageA(v->hwnd(), WM_TIMER, kViewTimerId, 0);
+    CMainFrame* f = app->MainFrame();
+    EXPECT_EQ(f->PaneText(1), v->NetworkName());
+    EXPECT_EQ(f->PaneText(2), v->IpAddress());
+    EXPECT_EQ(f->PaneText(3), user);
+    EXPECT_NE(f->PaneText(1), "");
+    EXPECT_NE(f->PaneText(2), "");
+}
+
+TEST_F(CollectorView, ModeMessagesSwitchThePreferencesItem) {
+    Start(MODE_NORMAL);
+    const struct {
+        UINT message;
+        int id;
+        bool grey;
+    } steps[] = {{1146, 32772, false}, {1145, 0, true}, {1147, 32772, false}};
+    for (const auto& s : steps) {
+        PostMessageA(app->main_hwnd(), s.message, 0, 0);
+        Pump();
+        EXPECT_EQ(int(GetMenuItemID(FirstMenu(), 0)), s.id) << s.message;
+        EXPECT_EQ(bool(GetMenuState(FirstMenu(), 0, MF_BYPOSITION) & MF_GRAYED), s.grey)
+            << s.message;
+        EXPECT_EQ(MenuText(FirstMenu(), 0), "&Preferences...");
+    }
+}
+
+TEST_F(CollectorView, CloseKeepsTheColumnsOutsideHiddenMode) {
+    Start(MODE_ADMIN);
+    SendMessageA(app->main_hwnd(), WM_COMMAND, 32776, 0); // Time column shown
+    EXPECT_EQ(view()->ColumnWidth(1), 55);
+    Close();
+    EXPECT_EQ(GetProfileIntRaw("Columns", "Time", -99), 55);
+    EXPECT_EQ(GetProfileIntRaw("Columns", "Title", -99), 400);
+    EXPECT_EQ(GetProfileIntRaw("View", "Grid", -99), 1);
+
+    ClearProfile();
+    Start(MODE_HIDDEN);
+    Close();
+    EXPECT_EQ(GetProfileIntRaw("Columns", "Time", -99), -99);
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+// A second process that writes notifications into the block the way the hook library
+// does. Usage: notify_writer_helper MAPPING EVENT MUTEX MODE [ARGS]
+//   codes C1,C2,...   one notification per code, fields naming the code
+//   stream ID COUNT   COUNT notifications cycling through the writers' codes
+//   garbage C1,C2,... every text unterminated, entry index out of range
+//   holdmutex         take the writers' mutex and end without releasing it
+//   bench COUNT       stream with the sending time (performance counter) in Trans
+//   ping COUNT HWND FILE  PostMessage round trips to HWND, times written to FILE
+// Exit code: the number of notifications that could not be sent.
+#include "notification_copy.h"
+#include "notify_writer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace qor;
+
+static std::vector<uint32_t> ParseCodes(const char* s) {
+    std::vector<uint32_t> v;
+    while (*s) {
+        v.push_back(static_cast<uint32_t>(strtoul(s, const_cast<char**>(&s), 10)));
+        if (*s == ',')
+            ++s;
+        else
+            break;
+    }
+    return v;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 5)
+        return 100;
+    ChannelNames names;
+    names.mapping = argv[1];
+    names.event = argv[2];
+    names.mutex = argv[3];
+    std::string mode = argv[4];
+    if (mode == "holdmutex") {
+        HANDLE m = CreateMutexA(nullptr, FALSE, names.mutex);
+        if (!m || WaitForSingleObject(m, 5000) != WAIT_OBJECT_0)
+            return 101;
+        ExitProcess(0); // ends while owning it: the mutex is abandoned
+    }
+    if (mode == "ping" && argc > 7) {
+        int count = atoi(argv[5]);
+        HWND to = reinterpret_cast<HWND>(static_cast<uintptr_t>(strtoul(argv[6], nullptr, 10)));
+        MSG m;
+        PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE); // the thread's queue exists now
+        PostMessageA(to, WM_APP + 2, GetCurrentThreadId(), 0);
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        FILE* out = fopen(argv[7], "w");
+        if (!out)
+            return 104;
+        int lost = 0;
+        for (int i = 0; i < count; ++i) {
+            LARGE_INTEGER t0, t1;
+            QueryPerformanceCounter(&t0);
+            PostMessageA(to, WM_APP, static_cast<WPARAM>(t0.QuadPart & 0xFFFFFFFF),
+                         static_cast<LPARAM>(t0.QuadPart >> 32));
+            bool got = false;
+            while (!got) {
+                if (MsgWaitForMultipleObjects(0, nullptr, FALSE, 5000, QS_POSTMESSAGE) ==
+                    WAIT_TIMEOUT)
+                    break;
+                while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+                    got = got || m.message == WM_APP + 1;
+            }
+            if (!got) {
+                ++lost;
+                continue;
+            }
+            QueryPerformanceCounter(&t1);
+            fprintf(out, "%.3f\n", (t1.QuadPart - t0.QuadPart) * 1e6 / f.QuadPart);
+        }
+        fclose(out);
+        return lost;
+    }
+    NotificationWriter w;
+    if (!w.Open(names))
+        return 102;
+    const DWORD pid = GetCurrentProcessId();
+    int failed = 0;
+    auto send = [&](uint32_t code, const NotificationWriter::Fill& fill) {
+        if (w.Send(code, kHookWriterBoundMs * 10, fill) != NotificationWriter::Result::Sent)
+            ++failed;
+    };
+    if (mode == "codes" && argc > 5) {
+        std::vector<uint32_t> codes = ParseCodes(argv[5]);
+        for (size_t k = 0; k < codes.size(); ++k) {
+            uint32_t c = codes[k];
+            send(c, [&](SharedMemory& m) {
+                NotificationBlock& b = m.Notification;
+                b.Pid = pid;
+                b.Tid = GetCurrentThreadId();
+                b.EntryIndex = static_cast<int32_t>(k % 3);
+                b.ApplicationType = static_cast<int32_t>(c);
+                snprintf(b.Title, sizeof b.Title, "title-%u", c);
+                snprintf(b.Trans, sizeof b.Trans, "trans-%u-%u", c, static_cast<unsigned>(k));
+                snprintf(b.Exe, 32, "writer.exe");
+            });
+        }
+    } else if (mode == "stream" && argc > 6) {
+        int id = atoi(argv[5]);
+        int count = atoi(argv[6]);
+        std::vector<uint32_t> codes;
+        for (uint32_t c = 1; c < QOR_NOTIFICATION_COUNT; ++c)
+            if (IsWriterCode(c))
+                codes.push_back(c);
+        for (int i = 0; i < count; ++i) {
+            send(codes[i % codes.size()], [&](SharedMemory& m) {
+                NotificationBlock& b = m.Notification;
+                b.Pid = pid;
+                b.Tid = static_cast<uint32_t>(i);
+                b.ApplicationType = id;
+                b.EntryIndex = id;
+                snprintf(b.Trans, sizeof b.Trans, "w%d-%d", id, i);
+                snprintf(b.Title, sizeof b.Title, "title-%d-%d", id, i);
+            });
+        }
+    } else if (mode == "garbage" && argc > 5) {
+        for (uint32_t c : ParseCodes(argv[5])) {
+            send(c, [&](SharedMemory& m) {
+                std::memset(&m.Notification, 'Z', sizeof m.Notification);
+                m.Notification.EntryIndex = 77;
+                m.Notification.Pid = pid;
+            });
+        }
+    } else if (mode == "bench" && argc > 5) {
+        int count = atoi(argv[5]);
+        for (int i = 0; i < count; ++i) {
+            send(QOR_RESPONSE, [&](SharedMemory& m) {
+                LARGE_INTEGER t;
+                QueryPerformanceCounter(&t);
+                snprintf(m.Notification.Trans, sizeof m.Notification.Trans, "%lld",
+                         static_cast<long long>(t.QuadPart));
+                m.Notification.Pid = pid;
+                m.Notification.Tid = static_cast<uint32_t>(i);
+            });
+        }
+    } else {
+        return 103;
+    }
+    return failed;
+}
