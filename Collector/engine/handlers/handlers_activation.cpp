@@ -257,9 +257,9 @@ void CTransactionHandlers::SapIdentity(const Note& n, bool pidOnly) {
     if (n.entry < 0 || index < 0 || index >= int(kMaxApplications))
         return;
     uint32_t window = c_.Shared->Applications[index].StatusBarWindow;
-    std::string id;
-    if (window != 0 && c_.Services->SapIdentification(window, id))
-        c_.Store->SetSapIdentity(n.b.Pid, n.b.Tid, pidOnly, c_.Settings->SapSelection, id.c_str());
+    std::string code, id;
+    if (window != 0 && c_.Services->SapIdentification(window, code, id))
+        c_.Store->SetSapIdentity(n.b.Pid, n.b.Tid, pidOnly, code.c_str(), id.c_str());
 }
 
 void CTransactionHandlers::Finish(FinishForm form, Note& n, int row, uint32_t responseTime) {

@@ -23,7 +23,6 @@ struct HandlerSettings {
     uint32_t InputSympathyTime = 0;
     int32_t TitleStyle = 0;
     int32_t SapGuiIdDisable = 1;
-    char SapSelection[3] = "";
     int32_t EnableResponseTime = 0;
     int32_t ResolveServerNames = 0;
     int32_t DisplayDebugSegmentation = 0;
@@ -44,8 +43,10 @@ public:
     virtual std::string WindowTitleOfProcess(uint32_t pid) = 0;
     // Text of the URL control of the process's main window; "N/A" when there is none.
     virtual std::string WindowUrlOfProcess(uint32_t pid, int32_t controlId) = 0;
-    // The SAP GUI identification behind a status-bar window; false when not identified.
-    virtual bool SapIdentification(uint32_t window, std::string& identification) = 0;
+    // The SAP GUI identification behind a status-bar window and the selection code it was
+    // asked for ("01" to "06"); false when not identified.
+    virtual bool SapIdentification(uint32_t window, std::string& code,
+                                   std::string& identification) = 0;
 };
 
 struct HandlerContext {

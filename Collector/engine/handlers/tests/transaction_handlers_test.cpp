@@ -98,7 +98,16 @@ struct History : HistoryOutput {
         std::string item;
         while (std::getline(s, item, '^'))
             f.push_back(item);
-        records.push_back(f.size() > 5 ? f[4] + " " + f[5] : "short line: " + line);
+        if (f.size() < 8) {
+            records.push_back("short line: " + line);
+            return;
+        }
+        std::string id = f.back();
+        while (!id.empty() && (id.back() == '\n' || id.back() == '\r'))
+            id.pop_back();
+        const std::string& code = f[f.size() - 2];
+        // The SAP fields only when set ("07" and "N/A" otherwise).
+        records.push_back(f[4] + " " + f[5] + (code == "07" ? "" : " " + code + "/" + id));
     }
     void Close() override {}
 };
@@ -118,9 +127,10 @@ struct Services : HandlerServices {
     std::string ServerName(uint32_t, int) override { return "srv.example.com"; }
     std::string WindowTitleOfProcess(uint32_t) override { return "Window Of Process"; }
     std::string WindowUrlOfProcess(uint32_t, int32_t) override { return "N/A"; }
-    bool SapIdentification(uint32_t window, std::string& id) override {
+    bool SapIdentification(uint32_t window, std::string& code, std::string& id) override {
         sapWindows.push_back(window);
-        id = "PRD/100";
+        code = "01";
+        id = "PRD";
         return true;
     }
 };
@@ -280,7 +290,7 @@ const std::vector<Scenario>& Scenarios() {
          {{Activate, 0, "Orders"}, {Update, 100, "Orders"}, {Activate, 0, "Next"}},
          {{"Active", "100 200"}, {"Completed", "100 200"}},
          {{100, 200, false, ACTIVE}},
-         {"064-0c8 09"},
+         {"064-0c8 09 01/PRD"},
          1,
          {88, 88}},
         {"type 7 takes the status bar of the record before its own",
@@ -289,7 +299,7 @@ const std::vector<Scenario>& Scenarios() {
          {{Activate, 0, "Orders"}, {Update, 100, "Orders"}, {Activate, 0, "Next"}},
          {{"Active", "100 200"}, {"Completed", "100 200"}},
          {{100, 200, false, ACTIVE}},
-         {"064-0c8 09"},
+         {"064-0c8 09 01/PRD"},
          1,
          {77, 77}},
         {"type 7 at entry 0 has no record before it",
