@@ -1,15 +1,19 @@
 // The transaction handlers in a real frame window under Xvfb: the real list view, the
-// real store with a clock of the test's own, a history output that keeps each line and an
-// ARM reporter that keeps each report. One table of scenarios: the application record and
-// settings, a sequence of notifications with time steps, and the rows, store states,
+// real store with a clock of the test's own, the real day file (decoded afterwards) and the
+// real ARM client over the recording ARM library stand-in. One table of scenarios: the application
+// record and settings, a sequence of notifications with time steps, and the rows, store states,
 // history records and ARM reports they must leave.
 #include <winsock2.h>
 #include <windows.h>
 
 #include "agent_view.h"
+#include "arm_adapter.h"
 #include "behavior_manager.h"
 #include "handler_services_win32.h"
 #include "handler_text.h"
+#include "history_dates.h"
+#include "history_writer.h"
+#include "scrambled_file.h"
 #include "../../tests/recording_log.h"
 #include "transaction_handlers.h"
 #include "view_rules.h"
@@ -89,36 +93,71 @@ struct KeepAll : BehaviourRules {
     bool FindModule(const char*, int*, int32_t*) override { return false; }
 };
 
-// "pid-tid state" of each history line, as the line's fields 5 and 6 give them.
-struct History : HistoryOutput {
-    std::vector<std::string> records;
-    void WriteEncryptedFile(const std::string& line) override {
-        std::vector<std::string> f;
-        std::stringstream s(line);
-        std::string item;
-        while (std::getline(s, item, '^'))
-            f.push_back(item);
-        if (f.size() < 8) {
-            records.push_back("short line: " + line);
-            return;
-        }
-        std::string id = f.back();
-        while (!id.empty() && (id.back() == '\n' || id.back() == '\r'))
-            id.pop_back();
-        const std::string& code = f[f.size() - 2];
-        // The SAP fields only when set ("07" and "N/A" otherwise).
-        records.push_back(f[4] + " " + f[5] + (code == "07" ? "" : " " + code + "/" + id));
-    }
-    void Close() override {}
-};
+// "pid-tid state" of a history line, as its fields 5 and 6 give them, and the SAP fields
+// when they are set ("07" and "N/A" otherwise).
+std::string HistoryKey(const std::string& line) {
+    std::vector<std::string> f;
+    std::stringstream s(line);
+    std::string item;
+    while (std::getline(s, item, '^'))
+        f.push_back(item);
+    if (f.size() < 8)
+        return "short line: " + line;
+    const std::string& code = f[f.size() - 2];
+    return f[4] + " " + f[5] + (code == "07" ? "" : " " + code + "/" + f.back());
+}
 
-struct Arm : ArmReporter {
-    std::vector<std::string> reports; // "index name response"
-    void ReportTransaction(int index, const char* name, const TRAN_DATA& d) override {
-        reports.push_back(std::to_string(index) + " " + name + " " +
-                          std::to_string(d.responseTime));
+std::string ProgramFolder() {
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string s(path);
+    return s.substr(0, s.find_last_of('\\'));
+}
+
+// The ARM client of the whole test program, over the stand-in that records its calls.
+struct ArmLink {
+    std::unique_ptr<CArmAdapter> adapter;
+    HMODULE standIn = nullptr;
+    void (*Reset)() = nullptr;
+    int (*Count)() = nullptr;
+    int (*Call)(int, char*, int) = nullptr;
+    bool loaded = false;
+
+    // The store unloads its client when it goes: each store gets a new one.
+    static ArmLink& Get() {
+        static ArmLink link;
+        return link;
     }
-    void Unload() override {}
+    CArmAdapter* Fresh() {
+        adapter = std::make_unique<CArmAdapter>();
+        loaded = adapter->Load(ProgramFolder(), 1, 0, ProgramFolder());
+        if (!standIn) {
+            // Pinned, so that its record outlives every client.
+            standIn = LoadLibraryA("Libarm4.dll");
+            if (standIn) {
+                Reset =
+                    reinterpret_cast<void (*)()>(GetProcAddress(standIn, "Libarm4StandinReset"));
+                Count =
+                    reinterpret_cast<int (*)()>(GetProcAddress(standIn, "Libarm4StandinCallCount"));
+                Call = reinterpret_cast<int (*)(int, char*, int)>(
+                    GetProcAddress(standIn, "Libarm4StandinCall"));
+            }
+        }
+        return adapter.get();
+    }
+    bool Ready() const { return loaded && Reset && Count && Call; }
+    // Reported transactions of the applications' own classes (not the segments).
+    size_t Reports() {
+        size_t n = 0;
+        char buf[8192];
+        for (int i = 0; i < Count(); ++i) {
+            Call(i, buf, sizeof buf);
+            std::string c = buf;
+            n += c.rfind("report_transaction tran=Orders ", 0) == 0 ||
+                 c.rfind("report_transaction tran=First ", 0) == 0;
+        }
+        return n;
+    }
 };
 
 struct Services : HandlerServices {
@@ -578,8 +617,15 @@ protected:
     void SetUp() override {
         host.profile.SetRegistryKey(kCompany, kApp);
         testlog::Clear();
-        history.records.clear();
-        arm.reports.clear();
+        static int folders = 0;
+        char tmp[MAX_PATH];
+        GetTempPathA(MAX_PATH, tmp);
+        folder = std::string(tmp) + "qorhandlers_" + std::to_string(GetCurrentProcessId()) + "_" +
+                 std::to_string(++folders);
+        history = std::make_unique<HistoryFileWriter>(folder, &clock, false);
+        CArmAdapter* armClient = ArmLink::Get().Fresh();
+        ASSERT_TRUE(ArmLink::Get().Ready());
+        ArmLink::Get().Reset();
         services.sapWindows.clear();
         settings = HandlerSettings{};
         frame = std::make_unique<TestFrame>();
@@ -599,8 +645,8 @@ protected:
         env.TimeZone = &zone;
         env.Rows = view;
         env.Rules = &rules;
-        env.History = &history;
-        env.Arm = &arm;
+        env.History = history.get();
+        env.Arm = armClient;
         env.Shared = shared.get();
         store = std::make_unique<CAgentData>(env, StoreSettings{});
         HandlerContext c;
@@ -616,6 +662,18 @@ protected:
     void TearDown() override {
         handlers.reset();
         store.reset();
+        if (history)
+            history->Close();
+        history.reset();
+        WIN32_FIND_DATAA e;
+        HANDLE f = FindFirstFileA((folder + "\\*").c_str(), &e);
+        if (f != INVALID_HANDLE_VALUE) {
+            do
+                DeleteFileA((folder + "\\" + e.cFileName).c_str());
+            while (FindNextFileA(f, &e));
+            FindClose(f);
+        }
+        RemoveDirectoryA(folder.c_str());
         frame.reset();
         RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\QorHandlersTest\\Handlers Test\\Columns");
         RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\QorHandlersTest\\Handlers Test\\View");
@@ -744,13 +802,36 @@ protected:
     TestClock clock;
     Zone zone;
     KeepAll rules;
-    History history;
-    Arm arm;
+    std::string folder;
+    std::unique_ptr<HistoryFileWriter> history;
     Services services;
     CBehaviorManager behaviour;
     HandlerSettings settings;
     std::unique_ptr<CAgentData> store;
     std::unique_ptr<CTransactionHandlers> handlers;
+
+    // The records of today's day file, decoded.
+    std::vector<std::string> DayFileRecords() {
+        history->Close();
+        std::vector<uint8_t> body;
+        const std::string path = folder + "\\" + DayFileName(UtcFromMillis(clock.UtcMillis()).Date);
+        std::vector<std::string> out;
+        if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+            return out;
+        EXPECT_EQ(ReadScrambledFile(path.c_str(), body), ScrambledKind::Scrambled);
+        std::string text(body.begin(), body.end());
+        size_t from = 0;
+        while (from < text.size()) {
+            size_t at = text.find("\r\n", from);
+            if (at == std::string::npos) {
+                out.push_back("unterminated: " + text.substr(from));
+                break;
+            }
+            out.push_back(HistoryKey(text.substr(from, at - from)));
+            from = at + 2;
+        }
+        return out;
+    }
 };
 
 size_t CountLines(const std::string& fragment) {
@@ -801,8 +882,8 @@ TEST_F(HandlersTest, Scenarios) {
         for (const State& s : sc.states)
             EXPECT_EQ(store->GetTransactionState(s.pid, s.tid, s.pidOnly), s.state)
                 << s.pid << " " << s.tid << " " << s.pidOnly;
-        EXPECT_EQ(history.records, sc.history);
-        EXPECT_EQ(arm.reports.size(), sc.armReports);
+        EXPECT_EQ(DayFileRecords(), sc.history);
+        EXPECT_EQ(ArmLink::Get().Reports(), sc.armReports);
         EXPECT_EQ(services.sapWindows, sc.sapWindows);
         for (const auto& l : sc.logs)
             EXPECT_EQ(CountLines(l.first), l.second) << l.first;
