@@ -211,6 +211,8 @@ struct AppRecord {
     int32_t custom = 0; // USE_CUSTOM_METHOD
     int32_t timeout = 0;
     const char* moduleUrl = "";
+    uint32_t server = 0; // address of the last socket-data update
+    int32_t api = 0;     // timing-interface flag
 };
 
 struct Config {
@@ -426,6 +428,18 @@ const std::vector<Scenario>& Scenarios() {
          {},
          {{"OnCustomActivate() Pid=100 Tid=200 nActiveSlot=0 PendingStartSet", 1}},
          1},
+        {"an update with a server names the server in the Transaction column and the module URL",
+         {4, 0, 0, 0, "", 0x0100000Au},
+         {},
+         {{Activate, 0, "Orders"}, {Update, 100, "Orders"}},
+         {{"Active", "100 200", "srv.example.com", "Orders {N/A}"}},
+         {{100, 200, false, ACTIVE}}},
+        {"while the timing-interface flag is set the update leaves the Transaction column",
+         {4, 0, 0, 0, "", 0x0100000Au, 1},
+         {},
+         {{Activate, 0, "Orders"}, {Update, 100, "Orders"}},
+         {{"Active", "100 200", "N/A", "Orders {N/A}"}},
+         {{100, 200, false, ACTIVE}}},
         {"complete-all relabels rows and leaves the records active",
          {},
          {},
@@ -711,6 +725,8 @@ protected:
         e.CustomMethod = a.custom;
         e.Timeout = a.timeout;
         std::strcpy(e.ModuleUrl, a.moduleUrl);
+        e.ServerAddress = a.server;
+        e.ApiActive = a.api;
     }
 
     NotificationCopy Make(const Step& s, int32_t type) {
