@@ -164,6 +164,18 @@ bool CBehaviorManager::IsBrowserModule(int module) const {
     return StartsWith(name, "IEXPLORE") || StartsWith(name, "EXPLORER");
 }
 
+namespace {
+bool IsOptionLineWord(const char* name) {
+    if (!name[0] || name[0] == '/')
+        return false;
+    for (const char* p = name; *p; ++p)
+        if (static_cast<unsigned char>(*p) <= ' ' || *p == '"' || *p == '\'' || *p == '/' ||
+            *p == '\\')
+            return false;
+    return true;
+}
+} // namespace
+
 // ---------------------------------------------------------------------------- reading
 
 int CBehaviorManager::ReadBehaviorModules() {
@@ -334,8 +346,17 @@ void CBehaviorManager::ParseBehaviorModule(std::string_view text, const std::str
             break;
         case KW_REGISTER_TN3270_OPTION:
             Tn3270OptionMark() = 1;
-            if (ParseFlag(value))
-                tn3270ModuleList_ += std::string(record.ModuleName) + " ";
+            if (ParseFlag(value)) {
+                // The option's line is split at blanks: a name that could not stay one
+                // word there is left out.
+                if (IsOptionLineWord(record.ModuleName))
+                    tn3270ModuleList_ += std::string(record.ModuleName) + " ";
+                else
+                    LogMsg(LOG_ERROR, AREA_ALWAYS,
+                           "Module <%s> is not an executable name, not passed to the TN3270 "
+                           "option",
+                           record.ModuleName);
+            }
             break;
         case KW_USE_CUSTOM_METHOD: {
             record.CustomMethod = ParseCNumber(UpToComma(value));

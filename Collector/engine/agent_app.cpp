@@ -5,6 +5,8 @@
 #include "agent_log_control.h"
 #include "agent_view.h"
 #include "agent_view_host.h"
+#include "citrix_count.h"
+#include "restart_command.h"
 #include "main_frame.h"
 #include "resource_ids.h"
 #include "security.h"
@@ -25,6 +27,10 @@ constexpr UINT kDebugHookPollMs = 500;
 // SetHHGlobalHook is asked a bounded number of times, not until it answers.
 constexpr int kDebugHookPolls = 10;
 constexpr int kLockAttempts = 7;
+constexpr int kSignOnWaitSteps = 10;
+constexpr int kTn3270ReplaceModules = 20;
+constexpr int kTn3270NewRules = 10;
+constexpr DWORD kSignOnWaitStepMs = 1000;
 
 // Threads whose work belongs to the sign-on, terminal-pipe and listener modules; until
 // those exist each one ends at once.
@@ -125,10 +131,13 @@ bool CAgentApp::InitApplication() {
     }
 
     if (!CreateInstanceMutex()) {
-        if (!IsHiddenMode() && !citrix())
+        if (!IsHiddenMode() && !citrix()) {
             MessageBoxA(nullptr,
                         "The Tarnex Collector is already running or is not yet terminated...",
                         kCollectorCaption, MB_OK | MB_ICONSTOP);
+            SendError(7, "");
+        }
+        CheckCitrixStart();
         return false;
     }
     os_version_.dwOSVersionInfoSize = sizeof os_version_;
@@ -152,6 +161,8 @@ bool CAgentApp::InitApplication() {
     settings().SetCitrix(citrix());
     settings().ReadConfigFile();
     settings().ApplyOverrideFile();
+    if (citrix() && !IncrementCitrixUserCount())
+        return false;
     return true;
 }
 
@@ -190,21 +201,277 @@ bool CAgentApp::InitInstance() {
     if (!StartQorMsgQueue())
         MessageBoxA(main, "Error starting QorMsgQueue...", kCollectorCaption, MB_OK);
     AddTrayIcon();
+    NotifyQorSvc(kSvcCollectorStarted);
     return true;
 }
 
 int CAgentApp::ExitInstance() {
     stop_flag_ = 1;
+    // The mailbox thread may still be running when the document was never complete.
     StopQorMsgQueue();
     RemoveTrayIcon();
+    HWND other = FindWindowA(nullptr, kCollectorCaption);
+    if (!other)
+        other = FindWindowA(nullptr, kCollectorCitrixCaption);
+    if (other == main_hwnd())
+        other = nullptr;
+    HWND manager = FindWindowA(nullptr, "Socket Data Service Manager");
+    if (manager && !other) {
+        PostMessageA(manager, WM_DESTROY, 0, 0);
+        Sleep(500);
+        LogMsg(LOG_ERROR, AREA_ALWAYS,
+               IsWindow(manager) ? "SDS Manager shutdown initiated" : "SDS Manager shutdown");
+    } else {
+        LogMsg(LOG_ERROR, AREA_ALWAYS,
+               "SDS Manager not shutdown, another instance of Tarnex active");
+    }
     if (debug_hook_) {
         UnhookWindowsHookEx(debug_hook_);
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "Debughook.dll removed.");
         debug_hook_ = nullptr;
     }
-    debug_hook_library_.reset();
-    LogMsg(LOG_ERROR, AREA_ALWAYS, "Tarnex Collector %s", "- Terminated");
+    if (debug_hook_library_) {
+        using SetHook = int(__stdcall*)(HHOOK);
+        auto set = reinterpret_cast<SetHook>(
+            reinterpret_cast<void*>(GetProcAddress(debug_hook_library_.get(), "SetHHGlobalHook")));
+        if (set)
+            set(nullptr);
+        debug_hook_library_.reset();
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "Debughook.dll unloaded.");
+    }
+    // A start counted in InitApplication that never reached the document's last close.
+    if (citrix_counted_) {
+        DecrementCitrixUserCount();
+    }
+    ShutdownCollector();
+    LogMsg(LOG_ERROR, AREA_ALWAYS, "Tarnex Collector has terminated...");
     qor::CloseAppLog();
     return qfw::WinApp::ExitInstance();
+}
+
+void CAgentApp::SendError(int32_t code, const char* text) {
+    manager_outbox_.push_back({ManagerRecord::Error, code, text ? text : ""});
+}
+
+void CAgentApp::SendString(int32_t kind, const std::string& text) {
+    manager_outbox_.push_back({static_cast<ManagerRecord::Kind>(kind), 0, text});
+}
+
+void CAgentApp::ShutdownCollector() {
+    if (!stopped_by_command_)
+        SendError(4, "");
+    // The remote-control listener comes with its own module; nothing runs to be stopped.
+    Sleep(1000);
+    qor::SettingsTextContext c;
+    c.behaviourStoreExists = settings().Exists();
+    c.citrix = citrix();
+    SendString(ManagerRecord::Settings, settings().GetSettingsString(1, c));
+    SendString(ManagerRecord::Status, "OFF");
+    // Sign-on hand-over: 1 (running) becomes 2 (stop asked), the thread answers 0; the wait
+    // is bounded.
+    int32_t running = 1;
+    if (signon_state_.compare_exchange_strong(running, 2)) {
+        for (int i = 0; i < kSignOnWaitSteps && signon_state_.load() != 0; ++i)
+            Sleep(kSignOnWaitStepMs);
+    }
+    if (recycle_) {
+        char program[MAX_PATH] = "";
+        GetModuleFileNameA(nullptr, program, sizeof program);
+        std::string path = restart_program_.empty() ? program : restart_program_;
+        // Lower case as the next run has always been given it; the program by its path.
+        std::string args =
+            qor::LowerAscii(qor::RestartArguments(program, GetCommandLineA(), new_mode_));
+        restart_command_ = "\"" + path + "\"" + (args.empty() ? "" : " " + args);
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "Command buffer=%s", restart_command_.c_str());
+        if (instance_mutex_)
+            ReleaseMutex(instance_mutex_.get());
+        std::vector<char> line(restart_command_.begin(), restart_command_.end());
+        line.push_back(0);
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        si.dwFlags = STARTF_USESHOWWINDOW;
+        si.wShowWindow = SW_SHOWNORMAL;
+        PROCESS_INFORMATION pi{};
+        if (CreateProcessA(path.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                           &si, &pi)) {
+            CloseHandle(pi.hThread);
+            CloseHandle(pi.hProcess);
+        } else {
+            switch (GetLastError()) {
+            case ERROR_NOT_ENOUGH_MEMORY:
+            case ERROR_OUTOFMEMORY:
+                LogMsg(LOG_ERROR, AREA_ALWAYS, "Error starting Collector: Out of memory");
+                break;
+            case ERROR_FILE_NOT_FOUND:
+                LogMsg(LOG_ERROR, AREA_ALWAYS,
+                       "Error starting Collector: The specified file was not found.");
+                break;
+            case ERROR_PATH_NOT_FOUND:
+                LogMsg(LOG_ERROR, AREA_ALWAYS,
+                       "Error starting Collector: The specified path was not found.");
+                break;
+            case ERROR_BAD_EXE_FORMAT:
+                LogMsg(LOG_ERROR, AREA_ALWAYS, "Error starting Collector: Invalid executable");
+                break;
+            default:
+                break;
+            }
+        }
+    } else if (instance_mutex_) {
+        ReleaseMutex(instance_mutex_.get());
+    }
+    instance_mutex_.reset();
+}
+
+std::string CAgentApp::BuildRestartCommandLine(const std::string& commandLine) const {
+    char program[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, program, sizeof program);
+    return qor::BuildRestartCommandLine(program, commandLine, new_mode_);
+}
+
+namespace {
+bool TokenIsLocalSystem() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return false;
+    alignas(8) unsigned char buffer[256];
+    DWORD size = 0;
+    bool system = false;
+    if (GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size)) {
+        SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+        PSID local = nullptr;
+        if (AllocateAndInitializeSid(&nt, 1, SECURITY_LOCAL_SYSTEM_RID, 0, 0, 0, 0, 0, 0, 0,
+                                     &local)) {
+            system = EqualSid(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, local) != 0;
+            FreeSid(local);
+        }
+    }
+    CloseHandle(token);
+    return system;
+}
+bool (*g_system_check)() = TokenIsLocalSystem;
+} // namespace
+
+void CAgentApp::SetSystemAccountCheck(bool (*check)()) {
+    g_system_check = check ? check : TokenIsLocalSystem;
+}
+
+bool CAgentApp::RunsAsSystem() {
+    return g_system_check();
+}
+
+void CAgentApp::NotifyQorSvc(uint32_t code) {
+    if (!RunsAsSystem())
+        return;
+    SC_HANDLE scm = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+    if (!scm) {
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "Cannot OpenSCManager rc=%i",
+               static_cast<int>(GetLastError()));
+        return;
+    }
+    SC_HANDLE svc = OpenServiceA(scm, kServiceName, SERVICE_USER_DEFINED_CONTROL);
+    if (!svc) {
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "Cannot OpenService for user codes rc=%i",
+               static_cast<int>(GetLastError()));
+        CloseServiceHandle(scm);
+        return;
+    }
+    SERVICE_STATUS status{};
+    if (ControlService(svc, code, &status))
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "Service notified with: x%x", static_cast<unsigned>(code));
+    else
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "Cannot send user code to service. %i",
+               static_cast<int>(GetLastError()));
+    CloseServiceHandle(svc);
+    CloseServiceHandle(scm);
+}
+
+void CAgentApp::StopQorSvc() {
+    if (!RunsAsSystem())
+        return;
+    SC_HANDLE scm = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+    if (!scm) {
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "Cannot OpenSCManager rc=%i",
+               static_cast<int>(GetLastError()));
+        return;
+    }
+    SC_HANDLE svc = OpenServiceA(scm, kServiceName, SERVICE_STOP);
+    if (!svc) {
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "Cannot OpenService rc=%i",
+               static_cast<int>(GetLastError()));
+        CloseServiceHandle(scm);
+        return;
+    }
+    SERVICE_STATUS status{};
+    if (ControlService(svc, SERVICE_CONTROL_STOP, &status))
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "%s stopped.", kServiceName);
+    else
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "Cannot StopService. %i", static_cast<int>(GetLastError()));
+    CloseServiceHandle(svc);
+    CloseServiceHandle(scm);
+}
+
+std::string CAgentApp::GetCitrixUserCountPath() {
+    if (citrix_path_.empty())
+        citrix_path_ = qor::CitrixUserCountPathFromRegistry();
+    return citrix_path_;
+}
+
+bool CAgentApp::IncrementCitrixUserCount() {
+    qor::CitrixUserCount count(GetCitrixUserCountPath());
+    count.SetLockRetries(citrix_lock_attempts_, citrix_lock_interval_);
+    switch (count.Increment(static_cast<uint32_t>(settings().GetCitrixMaxUserCount()))) {
+    case qor::CitrixUserCount::Start::Counted:
+        citrix_counted_ = true;
+        return true;
+    case qor::CitrixUserCount::Start::Uncounted:
+        return true;
+    case qor::CitrixUserCount::Start::Refused:
+        break;
+    }
+    return false;
+}
+
+void CAgentApp::DecrementCitrixUserCount() {
+    // Only a start that was counted is counted down, and only once.
+    if (!citrix_counted_)
+        return;
+    citrix_counted_ = false;
+    qor::CitrixUserCount count(GetCitrixUserCountPath());
+    count.SetLockRetries(citrix_lock_attempts_, citrix_lock_interval_);
+    count.Decrement();
+}
+
+uint32_t CAgentApp::ReadCitrixUserCount() {
+    return qor::CitrixUserCount(GetCitrixUserCountPath()).Read();
+}
+
+void CAgentApp::DeleteCitrixUserCountFile() {
+    qor::CitrixUserCount(GetCitrixUserCountPath()).Delete();
+}
+
+void CAgentApp::CheckCitrixStart() {
+    HANDLE mapping = OpenFileMappingA(FILE_MAP_WRITE, FALSE, qor::kSharedMemoryName);
+    if (!mapping) {
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "CheckCitrixStart() Unable to Open shared memory Error:%d.",
+               static_cast<int>(GetLastError()));
+        return;
+    }
+    void* view = MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, qor::kSharedMemoryViewSize);
+    if (!view) {
+        LogMsg(LOG_ERROR, AREA_ALWAYS,
+               "CheckCitrixStart() Unable to MapView of shared memory Error:%d.",
+               static_cast<int>(GetLastError()));
+        CloseHandle(mapping);
+        return;
+    }
+    qor::SharedMemory* m = static_cast<qor::SharedMemory*>(view);
+    if (m->CitrixFlag) {
+        m->CitrixUseCount = m->CitrixUseCount + 1;
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "Citrix user count is now %d", m->CitrixUseCount);
+    }
+    UnmapViewOfFile(view);
+    CloseHandle(mapping);
 }
 
 CMainFrame* CAgentApp::MainFrame() const {
@@ -450,8 +717,31 @@ void CAgentApp::OnReload() {
     if (!main_window() || !ActiveDoc())
         return;
     LogMsg(LOG_ERROR, AREA_ALWAYS, "Reloading behavior and iea files from menu command...");
-    if (citrix())
+    ReloadBehaviour(*ActiveDoc(), true);
+}
+
+void CAgentApp::ReloadBehaviour(CAgentDoc& doc, bool menu) {
+    doc.LoadApplicationData();
+    if (citrix()) {
         tn3270_running_ = 0;
+        return;
+    }
+    if (!doc.IsTn3270Running()) {
+        doc.StartTn3270Option();
+        Sleep(1000);
+    }
+    if (!doc.option_running())
+        return;
+    tn3270_running_ = 1;
+    if (!SendTn3270Command(kTn3270ReplaceModules)) {
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "SendTn3270Command(TN3270_REPLACE_BM) failed...");
+        tn3270_running_ = 0;
+        return;
+    }
+    if (menu && !SendTn3270Command(kTn3270NewRules)) {
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "SendTn3270Command(TN3270_NEW_RULES) failed...");
+        tn3270_running_ = 0;
+    }
 }
 
 bool CAgentApp::PreTranslateMessage(MSG* msg) {
@@ -482,12 +772,13 @@ bool CAgentApp::PreTranslateMessage(MSG* msg) {
     case qor::NotifyAction::NewSettings:
         f->SetStatusText("Changing settings...");
         settings().ReadConfigFile();
+        doc->ReadSettings();
+        doc->LoadApplicationData();
         ResetTrayIcon();
         return qfw::WinApp::PreTranslateMessage(msg);
     case qor::NotifyAction::NewBehaviour:
         f->SetStatusText("Reloading behavior and iea files...");
-        if (citrix())
-            tn3270_running_ = 0;
+        ReloadBehaviour(*doc, false);
         return qfw::WinApp::PreTranslateMessage(msg);
     default:
         break;

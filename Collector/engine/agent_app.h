@@ -11,6 +11,7 @@
 #include "handle.h"
 #include "mailbox.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,6 +29,18 @@ inline constexpr char kVersionText[] = "V2.0.3";
 inline constexpr char kCollectorCaption[] = "Tarnex Collector";
 inline constexpr char kCollectorCitrixCaption[] = "Tarnex Collector - Citrix Edition";
 inline constexpr char kInstanceMutexName[] = "Collector";
+inline constexpr char kServiceName[] = "QorSvc";
+// User control codes of the service: the Collector has started / is stopping.
+inline constexpr uint32_t kSvcCollectorStarted = 129;
+inline constexpr uint32_t kSvcCollectorStopping = 130;
+
+// A record for the manager client. The client itself comes with its own module; until then
+// the records are kept here, in order, and go nowhere else.
+struct ManagerRecord {
+    enum Kind { Error, Settings, Status } kind;
+    int32_t code;
+    std::string text;
+};
 
 class CAgentApp : public qfw::WinApp {
 public:
@@ -41,6 +54,44 @@ public:
     int ExitInstance() override;
 
     bool CreateInstanceMutex();
+
+    // Shut-down, recycle and the service notices.
+    void ShutdownCollector();
+    std::string BuildRestartCommandLine(const std::string& commandLine) const;
+    void NotifyQorSvc(uint32_t code);
+    void StopQorSvc();
+    // Whether the process runs as the local system account (its token's user SID). Tests
+    // replace the check, since they cannot run as that account.
+    static void SetSystemAccountCheck(bool (*check)());
+    static bool RunsAsSystem();
+    void set_recycle(bool on) { recycle_ = on; }
+    void set_new_mode(const std::string& mode) { new_mode_ = mode; }
+    void set_stopped_by_command(bool on) { stopped_by_command_ = on; }
+    // The restart's program and command line (the program path quoted) as last built.
+    const std::string& restart_command() const { return restart_command_; }
+    // Where the restart's program is taken from (tests name a stand-in).
+    void set_restart_program(const std::string& path) { restart_program_ = path; }
+
+    // The manager client's calls; see ManagerRecord.
+    void SendError(int32_t code, const char* text);
+    void SendString(int32_t kind, const std::string& text);
+    const std::vector<ManagerRecord>& manager_outbox() const { return manager_outbox_; }
+
+    // Terminal-server counts.
+    std::string GetCitrixUserCountPath();
+    bool IncrementCitrixUserCount();
+    void DecrementCitrixUserCount();
+    uint32_t ReadCitrixUserCount();
+    void DeleteCitrixUserCountFile();
+    void CheckCitrixStart();
+    // Lock attempts and their spacing for the count file (10 and 1000 ms).
+    void SetCitrixLockRetries(int attempts, uint32_t intervalMs) {
+        citrix_lock_attempts_ = attempts;
+        citrix_lock_interval_ = intervalMs;
+    }
+    void SetCitrixUserCountPath(const std::string& path) { citrix_path_ = path; }
+    bool citrix_counted() const { return citrix_counted_; }
+    void DeleteOldLogs() {}
     void LockMemory(const char* name, int32_t& locked, void* address, uint32_t size);
     void UnlockMemory(const char* name, void* address, uint32_t size);
 
@@ -86,6 +137,10 @@ public:
 
     void OnReload();
     bool citrix() const { return citrix_ != 0; }
+    void set_tn3270_running(uint8_t on) { tn3270_running_ = on; }
+    uint8_t tn3270_running() const { return tn3270_running_; }
+    // Not owned: the document keeps the option's process handle.
+    void set_tn3270_process(HANDLE h) { tn3270_process_ = h; }
     // The client-identity object clears it when the MetaFrame session query fails.
     uint8_t& citrix_byte() { return citrix_; }
     const char* program_folder() const { return program_folder_; }
@@ -104,6 +159,8 @@ public:
 private:
     void HandleMode(UINT message);
     void HandleState(UINT message);
+    // The reload of the behaviour files (message 1152, or the menu command with `menu`).
+    void ReloadBehaviour(CAgentDoc& doc, bool menu);
     void LoadDebugHook();
     bool SendTn3270Command(int command);
 
@@ -126,6 +183,20 @@ private:
     std::vector<std::string> early_lines_;
     qfw::UniqueLibrary debug_hook_library_;
     HHOOK debug_hook_ = nullptr;
+
+    HANDLE tn3270_process_ = nullptr;
+    // 0 idle, 1 the sign-on thread runs, 2 it is asked to stop.
+    std::atomic<int32_t> signon_state_{0};
+    bool recycle_ = false;
+    bool stopped_by_command_ = false;
+    std::string new_mode_;
+    std::string restart_command_;
+    std::string restart_program_;
+    std::vector<ManagerRecord> manager_outbox_;
+    std::string citrix_path_;
+    bool citrix_counted_ = false;
+    int citrix_lock_attempts_ = 10;
+    uint32_t citrix_lock_interval_ = 1000;
 
     static int32_t stop_flag_;
 };

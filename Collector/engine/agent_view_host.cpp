@@ -1,6 +1,8 @@
 #include "agent_view_host.h"
 
 #include "agent_app.h"
+#include "agent_data.h"
+#include "agent_doc.h"
 #include "agent_view.h"
 #include "main_frame.h"
 #include "net_info.h"
@@ -42,13 +44,32 @@ public:
         CAgentApp* app = CAgentApp::Get();
         return app ? app->settings().GetTaskbarIcon() : 0;
     }
-    // The document does not hold the transaction store yet: no row can be "Connecting" or
-    // "FTPing" before it does, so these are not reached.
-    uint32_t GetDownloadTime(uint32_t, uint32_t) override { return 0; }
-    uint32_t GetResponseTime(uint32_t, uint32_t) override { return 0; }
-    void SetTransactionState(uint32_t, uint32_t, int32_t) override {}
-    void ExcludeCheck(uint32_t, uint32_t) override {}
-    void ProcessAliases(uint32_t, uint32_t) override {}
+    // The document's transaction store (full keys, as the view has no pid flag).
+    uint32_t GetDownloadTime(uint32_t pid, uint32_t tid) override {
+        qor::CAgentData* s = Store();
+        return s ? s->GetDownloadTime(pid, tid, false) : 0;
+    }
+    uint32_t GetResponseTime(uint32_t pid, uint32_t tid) override {
+        qor::CAgentData* s = Store();
+        return s ? s->GetResponseTime(pid, tid, false) : 0;
+    }
+    void SetTransactionState(uint32_t pid, uint32_t tid, int32_t state) override {
+        if (qor::CAgentData* s = Store())
+            s->SetTransactionState(pid, tid, state, false);
+    }
+    void ExcludeCheck(uint32_t pid, uint32_t tid) override {
+        if (qor::CAgentData* s = Store())
+            s->ExcludeCheck(pid, tid, false);
+    }
+    void ProcessAliases(uint32_t pid, uint32_t tid) override {
+        if (qor::CAgentData* s = Store())
+            s->ProcessAliases(pid, tid, false);
+    }
+    static qor::CAgentData* Store() {
+        CAgentApp* app = CAgentApp::Get();
+        CAgentDoc* doc = app ? app->ActiveDoc() : nullptr;
+        return doc ? doc->store() : nullptr;
+    }
 
     void ReleaseNetInfo() { net_.reset(); }
 
@@ -98,5 +119,22 @@ void CloseCollectorView() {
             view->SaveColumnSettings();
         view->EndIdentityThread();
     }
+}
+
+void EndCollectorIdentity() {
+    if (CAgentView* view = ActiveView())
+        view->EndIdentityThread();
+}
+
+CNetInfo* CollectorNetInfo() {
+    return Host().NetInfo();
+}
+
+void ReleaseCollectorNetInfo() {
+    EndCollectorIdentity();
     Host().ReleaseNetInfo();
+}
+
+qor::TransactionRows* CollectorRows() {
+    return ActiveView();
 }

@@ -2,7 +2,7 @@
 // They follow the writers' rule: mutex, free mailbox, fields, code last, event.
 #pragma once
 
-#include "notify_writer.h"
+#include "notification_writer.h"
 
 #include <cstdint>
 

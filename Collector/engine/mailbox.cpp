@@ -118,26 +118,19 @@ DWORD Mailbox::Run() {
                     break;
                 Sleep(1);
             }
-            DWORD r = WaitForSingleObject(mutex_.get(), cfg_.mutex_bound_ms);
-            if (r != WAIT_OBJECT_0 && r != WAIT_ABANDONED) {
-                // A writer holds the mutex too long; look again on the next round.
-                SetEvent(event_.get());
-                Sleep(1);
-                continue;
-            }
+            // The writers serialise among themselves with QORMUTEX and write the code last;
+            // the reader takes no lock: a writer holds the mutex while it waits for this
+            // mailbox to be freed.
             uint32_t code = *static_cast<volatile uint32_t*>(&v->NotificationCode);
-            if (code == kMailboxStop) {
-                ReleaseMutex(mutex_.get());
+            if (code == kMailboxStop)
                 break;
-            }
-            if (code == QOR_NONE) { // the event of a stop or of nothing
-                ReleaseMutex(mutex_.get());
+            if (code == QOR_NONE) // the event of a stop or of nothing
                 continue;
-            }
+            MemoryBarrier();
             NotificationCopy copy;
             CopyNotification(*v, copy);
-            v->NotificationCode = QOR_NONE;
-            ReleaseMutex(mutex_.get());
+            MemoryBarrier();
+            *static_cast<volatile uint32_t*>(&v->NotificationCode) = QOR_NONE;
 
             if (!IsWriterCode(code)) {
                 dropped_++;

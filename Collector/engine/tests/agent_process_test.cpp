@@ -24,6 +24,9 @@ std::string Folder() {
 std::string BuiltAgent() {
     return Folder() + "..\\..\\bin\\QorAgent.exe";
 }
+std::string Tcpack() {
+    return Folder() + "..\\behaviour\\tcpack.exe";
+}
 std::string WriterHelper() {
     return Folder() + "notify_writer_helper.exe";
 }
@@ -130,6 +133,9 @@ struct Agent : ::testing::Test {
         CreateDirectoryA(bin.c_str(), nullptr);
         ASSERT_TRUE(CopyFileA(BuiltAgent().c_str(), (bin + "QorAgent.exe").c_str(), FALSE))
             << BuiltAgent();
+        // The hook library the Collector loads from its own folder.
+        ASSERT_TRUE(CopyFileA((Folder() + "..\\..\\bin\\QorHook.dll").c_str(),
+                              (bin + "QorHook.dll").c_str(), FALSE));
         log_path = root + "log\\QorAgent.log";
         // Process ids come round again: a folder of an earlier run may be here.
         DeleteFileA(log_path.c_str());
@@ -349,6 +355,73 @@ TEST_F(Agent, EndOfTheSessionClosesTheCollectorFirst) {
     ASSERT_NE(asked, std::string::npos) << log;
     ASSERT_NE(closing, std::string::npos) << log;
     EXPECT_LT(asked, closing);
+}
+
+} // namespace
+
+namespace {
+
+// Writes bin\TC\name.dat with the module tool, as the installation's modules are made.
+void PackModule(const std::string& bin, const std::string& name, const std::string& text) {
+    CreateDirectoryA((bin + "TC").c_str(), nullptr);
+    std::string plain = bin + name + ".txt";
+    std::ofstream(plain, std::ios::binary) << text;
+    Proc p =
+        Launch("\"" + Tcpack() + "\" \"" + plain + "\" \"" + bin + "TC\\" + name + ".dat\"", "");
+    ASSERT_NE(p.process, nullptr);
+    ASSERT_TRUE(p.Ended(30000));
+    ASSERT_EQ(p.ExitCode(), 0u);
+    CloseHandle(p.process);
+}
+
+std::string DefaultModule() {
+    std::ifstream f(Folder() + QOR_DEFAULT_MODULE_RELATIVE, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+TEST_F(Agent, WithTheDefaultModuleItRunsActiveWithTheHooksAndClosesInOrder) {
+    std::string module = DefaultModule();
+    ASSERT_NE(module.find("MODULE"), std::string::npos);
+    PackModule(bin, "NOTEPAD", module);
+    SetStoredMode(3); // hidden: no window in the way
+    Proc p = StartAgent();
+    HWND main = WaitForWindow(p, nullptr, "Tarnex Collector");
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(WaitForLog("QorMsgQueue TID="));
+    std::string log = Log();
+    for (const char* line : {"Setting hooks...", "Current state is Active...",
+                             "SendMessageHookProc@ 0x", "GetMessageHookProc@ 0x"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    // The block as the hook library sees it from another process.
+    HANDLE map = OpenFileMappingA(FILE_MAP_READ, FALSE, "QORAGENT.DAT");
+    ASSERT_NE(map, nullptr);
+    const uint8_t* v = static_cast<const uint8_t*>(MapViewOfFile(map, FILE_MAP_READ, 0, 0, 0));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(*reinterpret_cast<const uint32_t*>(v + 393352), 1u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(v + 552), "NOTEPAD.EXE");
+    EXPECT_NE(*reinterpret_cast<const uint32_t*>(v + 544), 0u);
+    EXPECT_NE(*reinterpret_cast<const uint32_t*>(v + 548), 0u);
+    UnmapViewOfFile(v);
+    CloseHandle(map);
+    Close(p, main);
+    log = Log();
+    size_t released = log.find("GetMsgHookProc Released...");
+    size_t ended = log.find("Tarnex Collector has terminated...");
+    ASSERT_NE(released, std::string::npos) << log;
+    ASSERT_NE(ended, std::string::npos) << log;
+    EXPECT_LT(released, ended);
+}
+
+TEST_F(Agent, WithoutTheHookLibraryStartUpEnds) {
+    ASSERT_TRUE(DeleteFileA((bin + "QorHook.dll").c_str()));
+    SetStoredMode(3);
+    Proc p = StartAgent();
+    EXPECT_TRUE(p.Ended(30000));
+    EXPECT_NE(Log().find("QorHook.Dll is not loaded. Cannot set hooks... Terminating..."),
+              std::string::npos)
+        << Log();
 }
 
 } // namespace

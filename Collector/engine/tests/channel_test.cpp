@@ -3,7 +3,7 @@
 #include "injectors.h"
 #include "mailbox.h"
 #include "notification_dispatch.h"
-#include "../notify_writer.h" // not the hook library's include/notify_writer.h
+#include "notification_writer.h"
 #include "recording_log.h"
 #include "shared_block.h"
 #include "thread.h"

@@ -8,7 +8,7 @@
 //   ping COUNT HWND FILE  PostMessage round trips to HWND, times written to FILE
 // Exit code: the number of notifications that could not be sent.
 #include "notification_copy.h"
-#include "../notify_writer.h" // not the hook library's include/notify_writer.h
+#include "notification_writer.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-// Writes one notification the way every writer must: under QORMUTEX (bounded wait),
-// only into a free mailbox (waiting within the same bound), the block first and the
-// code last, then SetEvent so that a reader that is not waiting yet still wakes.
+// The channel writer with its handles: opens or borrows the view, event and mutex, and
+// sends one notification through the shared writer protocol (include/notify_writer.h):
+// under QORMUTEX, into a free mailbox, the block first and the code last, then the event.
 #pragma once
 
 #include "channel_names.h"

@@ -1,5 +1,6 @@
-#include "notify_writer.h"
+#include "notification_writer.h"
 
+#include "notify_writer.h"
 #include "shared_block.h"
 
 namespace qor {
@@ -36,29 +37,15 @@ NotificationWriter::Result NotificationWriter::Send(uint32_t code, unsigned boun
     HANDLE event = borrowed_event_ ? borrowed_event_ : event_.get();
     if (!view_ || !event || !mutex_)
         return Result::NoChannel;
-    volatile uint32_t* mailbox = &view_->NotificationCode;
-    const DWORD start = GetTickCount();
-    for (unsigned spins = 0;; ++spins) {
-        DWORD waited = GetTickCount() - start;
-        DWORD left = waited >= bound_ms ? 0 : bound_ms - waited;
-        DWORD r = WaitForSingleObject(mutex_.get(), left);
-        // An abandoned mutex is ours now: its last owner died while writing.
-        if (r != WAIT_OBJECT_0 && r != WAIT_ABANDONED)
-            return Result::TimedOut;
-        if (*mailbox == QOR_NONE) {
-            fill(*view_);
-            MemoryBarrier();
-            *mailbox = code;
-            SetEvent(event);
-            ReleaseMutex(mutex_.get());
-            return Result::Sent;
-        }
-        ReleaseMutex(mutex_.get());
-        if (GetTickCount() - start >= bound_ms)
-            return Result::TimedOut;
-        // The reader frees the mailbox within microseconds; yield first, then sleep.
-        Sleep(spins < 64 ? 0 : 1);
-    }
+    // The protocol is the hook library's writer: one implementation for every writer.
+    NotifyChannel ch{view_, mutex_.get(), event};
+    uint32_t deadline = 0;
+    if (NotifyBegin(ch, bound_ms, &deadline) != NotifyBeginResult::Owned)
+        return Result::TimedOut;
+    fill(*view_);
+    bool posted = NotifyPost(ch, code, deadline);
+    NotifyEnd(ch);
+    return posted ? Result::Sent : Result::TimedOut;
 }
 
 } // namespace qor
