@@ -6,6 +6,7 @@
 #include "agent_view.h"
 #include "agent_view_host.h"
 #include "application_data.h"
+#include "handler_services_win32.h"
 #include "arm_adapter.h"
 #include "behavior_manager.h"
 #include "history_writer.h"
@@ -15,6 +16,7 @@
 #include "shared_block.h"
 #include "system_clock.h"
 #include "tn3270_command.h"
+#include "transaction_handlers.h"
 
 #include <cstdio>
 #include <cstring>
@@ -756,45 +758,100 @@ bool CAgentDoc::CanCloseFrame(qfw::FrameWindow* frame) {
     return true;
 }
 
+qor::CTransactionHandlers* CAgentDoc::Handlers() {
+    if (!store_ || !store_parts_)
+        return nullptr;
+    if (!handlers_) {
+        handler_settings_ = std::make_unique<qor::HandlerSettings>();
+        handler_services_ = std::make_unique<qor::CWin32HandlerServices>(net_);
+        handler_services_->SetSapReader(
+            [](void* doc, uint32_t window, std::string& code, std::string& id) {
+                CAgentDoc* d = static_cast<CAgentDoc*>(doc);
+                char out[256] = "";
+                if (!d->GetSapId(reinterpret_cast<HWND>(static_cast<uintptr_t>(window)), out))
+                    return false;
+                code = d->sap_code();
+                id = out;
+                return true;
+            },
+            this);
+        handlers_ = std::make_unique<qor::CTransactionHandlers>(qor::HandlerContext{});
+    }
+    // The document's copies of the settings, as ReadSettings last left them.
+    qor::HandlerSettings& hs = *handler_settings_;
+    hs.InputSympathyTime = static_cast<uint32_t>(input_sympathy_);
+    hs.TitleStyle = title_style_;
+    hs.SapGuiIdDisable = sap_disabled_;
+    hs.EnableResponseTime = response_time_;
+    hs.ResolveServerNames = resolve_names_;
+    hs.DisplayDebugSegmentation = debug_segmentation_display_;
+    hs.LogStatusMsg = log_status_messages_;
+    hs.FramesUrlSelect = frames_url_;
+    hs.EnableIe5Support = ie5_support_;
+    hs.DebugMode = CAgentApp::IsDebugMode();
+    handler_services_->SetNetInfo(net_);
+    qor::HandlerContext& c = handlers_->Context();
+    c.Shared = qor::SharedView();
+    c.View = dynamic_cast<CAgentView*>(CollectorRows());
+    c.Store = store_.get();
+    c.Behaviour = modules_.get();
+    c.Clock = &store_parts_->clock;
+    c.Services = handler_services_.get();
+    c.Settings = handler_settings_.get();
+    return handlers_.get();
+}
+
 void CAgentDoc::Seen(const char* handler, int arg, const qor::NotificationCopy& n) {
     LogMsg(LOG_ERROR, AREA_ALWAYS, "Notification %s(%d) code=%u pid=%u tid=%u entry=%d", handler,
            arg, n.code, n.block.Pid, n.block.Tid, n.entry);
 }
 void CAgentDoc::OnStatusUpdate(int f, const qor::NotificationCopy& n) {
-    Seen("OnStatusUpdate", f, n);
+    if (auto* h = Handlers())
+        h->OnStatusUpdate(f, n);
 }
 void CAgentDoc::OnFtpStart(const qor::NotificationCopy& n) {
-    Seen("OnFtpStart", 0, n);
+    if (auto* h = Handlers())
+        h->OnFtpStart(n);
 }
 void CAgentDoc::OnFtpDone(const qor::NotificationCopy& n) {
-    Seen("OnFtpDone", 0, n);
+    if (auto* h = Handlers())
+        h->OnFtpDone(n);
 }
 void CAgentDoc::OnFtpCancel(const qor::NotificationCopy& n) {
-    Seen("OnFtpCancel", 0, n);
+    if (auto* h = Handlers())
+        h->OnFtpCancel(n);
 }
 void CAgentDoc::OnKeyStop(const qor::NotificationCopy& n) {
-    Seen("OnKeyStop", 0, n);
+    if (auto* h = Handlers())
+        h->OnKeyStop(n);
 }
 void CAgentDoc::OnScrolling(const qor::NotificationCopy& n) {
-    Seen("OnScrolling", 0, n);
+    if (auto* h = Handlers())
+        h->OnScrolling(n);
 }
 void CAgentDoc::OnKeyInterrupt(int f, const qor::NotificationCopy& n) {
-    Seen("OnKeyInterrupt", f, n);
+    if (auto* h = Handlers())
+        h->OnKeyInterrupt(f, n);
 }
 void CAgentDoc::OnCustomActivate(const qor::NotificationCopy& n) {
-    Seen("OnCustomActivate", 0, n);
+    if (auto* h = Handlers())
+        h->OnCustomActivate(n);
 }
 void CAgentDoc::OnCustomUpdate(const qor::NotificationCopy& n) {
-    Seen("OnCustomUpdate", 0, n);
+    if (auto* h = Handlers())
+        h->OnCustomUpdate(n);
 }
-void CAgentDoc::OnCustomComplete(int f, const char*, const qor::NotificationCopy& n) {
-    Seen("OnCustomComplete", f, n);
+void CAgentDoc::OnCustomComplete(int f, const char* label, const qor::NotificationCopy& n) {
+    if (auto* h = Handlers())
+        h->OnCustomComplete(f, label, n);
 }
 void CAgentDoc::OnCustomCompleteAll(const qor::NotificationCopy& n) {
-    Seen("OnCustomCompleteAll", 0, n);
+    if (auto* h = Handlers())
+        h->OnCustomCompleteAll(n);
 }
 void CAgentDoc::OnCustomScrolling(const qor::NotificationCopy& n) {
-    Seen("OnCustomScrolling", 0, n);
+    if (auto* h = Handlers())
+        h->OnCustomScrolling(n);
 }
 void CAgentDoc::OnPellamActivate(const qor::NotificationCopy& n) {
     Seen("OnPellamActivate", 0, n);
@@ -809,8 +866,8 @@ void CAgentDoc::UpdateElapsedTime(const qor::NotificationCopy& n) {
     Seen("UpdateElapsedTime", 0, n);
 }
 std::string CAgentDoc::OnApplStatusText(const qor::NotificationCopy& n) {
-    Seen("OnApplStatusText", 0, n);
-    return n.block.StatusText;
+    auto* h = Handlers();
+    return h ? h->OnApplStatusText(n) : std::string();
 }
 void CAgentDoc::OnHttpUrl(const qor::NotificationCopy& n) {
     Seen("OnHttpUrl", 0, n);
@@ -819,5 +876,6 @@ void CAgentDoc::OnWindowUrl(const qor::NotificationCopy& n) {
     Seen("OnWindowUrl", 0, n);
 }
 void CAgentDoc::UpdateWindowTitle(const qor::NotificationCopy& n) {
-    Seen("UpdateWindowTitle", 0, n);
+    if (auto* h = Handlers())
+        h->UpdateWindowTitle(n);
 }

@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include "scrambled_file.h"
+#include "shared_memory.h"
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -265,30 +268,27 @@ TEST_F(Agent, NotificationsFromAWriterProcessReachTheDocumentsHandlers) {
         const char* line;
         bool present;
     };
+    // Without modules every entry is unknown: the completion says so (the only line of
+    // the transaction handlers at the default trace level), the rest change nothing.
     const Case cases[] = {
-        {"Notification OnCustomActivate(0) code=8 ", true},
-        {"Notification OnCustomUpdate(0) code=9 ", true},
-        {"Notification OnCustomComplete(0) code=10 ", true},
-        {"Notification UpdateWindowTitle(0) code=35 ", true},
+        {"OnCustomComplete(WM_QOR_CUSTOM_COMPLETE) pid=", true},
         {"QorMsgQueue dropped notification code 26", true},
         {"QorMsgQueue dropped notification code 13", true},
     };
     std::string log;
     for (int i = 0; i < 100; ++i) {
         log = Log();
-        if (log.find("code=35 ") != std::string::npos)
+        if (log.find("Invalid entry, exiting") != std::string::npos)
             break;
         Sleep(100);
     }
     for (const Case& c : cases) {
         size_t at = log.find(c.line);
         EXPECT_EQ(at != std::string::npos, c.present) << c.line << "\n" << log;
-        if (at != std::string::npos && c.line[0] == 'N') {
-            EXPECT_NE(log.find(pid, at), std::string::npos) << c.line;
-        }
     }
-    EXPECT_LT(log.find("code=8 "), log.find("code=9 "));
-    EXPECT_LT(log.find("code=10 "), log.find("code=35 "));
+    const size_t complete = log.find("OnCustomComplete(WM_QOR_CUSTOM_COMPLETE) " + pid + " ");
+    ASSERT_NE(complete, std::string::npos) << log;
+    EXPECT_NE(log.find("Trans=trans-10-3 ", complete), std::string::npos);
     Close(p, main);
     log = Log();
     EXPECT_NE(log.find("The Tarnex Collector is terminating..."), std::string::npos);
@@ -422,6 +422,81 @@ TEST_F(Agent, WithoutTheHookLibraryStartUpEnds) {
     EXPECT_NE(Log().find("QorHook.Dll is not loaded. Cannot set hooks... Terminating..."),
               std::string::npos)
         << Log();
+}
+
+} // namespace
+
+namespace {
+
+// The records of the day files in folder, decoded.
+std::vector<std::string> DayFileRecords(const std::string& folder) {
+    std::vector<std::string> out;
+    WIN32_FIND_DATAA e;
+    HANDLE f = FindFirstFileA((folder + "*.LOG").c_str(), &e);
+    if (f == INVALID_HANDLE_VALUE)
+        return out;
+    do {
+        std::vector<uint8_t> body;
+        if (qor::ReadScrambledFile((folder + e.cFileName).c_str(), body) !=
+            qor::ScrambledKind::Scrambled)
+            continue;
+        std::string text(body.begin(), body.end());
+        for (size_t from = 0, at; (at = text.find("\r\n", from)) != std::string::npos;
+             from = at + 2)
+            out.push_back(text.substr(from, at - from));
+    } while (FindNextFileA(f, &e));
+    FindClose(f);
+    return out;
+}
+
+TEST_F(Agent, AWritersTransactionReachesTheDayFile) {
+    PackModule(bin, "NOTEPAD", DefaultModule());
+    SetStoredMode(3);
+    Proc p = StartAgent();
+    HWND main = WaitForWindow(p, nullptr, "Tarnex Collector");
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(WaitForLog("QorMsgQueue TID="));
+    // Activation, an update 300 ms later (the response time) and the completion.
+    Proc w = Launch("\"" + WriterHelper() +
+                        "\" QORAGENT.DAT QOREVENT QORMUTEX transaction 0 90 300 8,9,10",
+                    "");
+    ASSERT_NE(w.process, nullptr);
+    procs.push_back(w);
+    ASSERT_TRUE(w.Ended(30000));
+    EXPECT_EQ(w.ExitCode(), 0u);
+    // The last code has left the mailbox (the reader posts it to the UI thread at once);
+    // the close below queues behind it.
+    HANDLE map = OpenFileMappingA(FILE_MAP_READ, FALSE, "QORAGENT.DAT");
+    ASSERT_NE(map, nullptr);
+    const auto* view =
+        static_cast<const qor::SharedMemory*>(MapViewOfFile(map, FILE_MAP_READ, 0, 0, 0));
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 100 && view->NotificationCode != 0; ++i)
+        Sleep(50);
+    EXPECT_EQ(view->NotificationCode, 0u);
+    UnmapViewOfFile(view);
+    CloseHandle(map);
+    Sleep(200);
+    Close(p, main);
+    // The closing store writes the completed transaction.
+    char key[32];
+    snprintf(key, sizeof key, "^%3.3x-", unsigned(w.pid));
+    std::vector<std::string> records = DayFileRecords(root + "Log\\");
+    std::string found;
+    for (const std::string& r : records)
+        if (r.find(key) != std::string::npos)
+            found = r;
+    ASSERT_FALSE(found.empty()) << records.size() << " records\n" << Log();
+    std::vector<std::string> f;
+    std::stringstream s(found);
+    for (std::string item; std::getline(s, item, '^');)
+        f.push_back(item);
+    ASSERT_GT(f.size(), 10u) << found;
+    EXPECT_EQ(f[0], "NPV203");
+    EXPECT_EQ(f[3], "writer.exe");
+    EXPECT_EQ(f[5], "09");             // completed
+    EXPECT_NE(f[6], "0.000") << found; // the response time the update measured
+    EXPECT_EQ(f[20], "Notepad") << found;
 }
 
 } // namespace

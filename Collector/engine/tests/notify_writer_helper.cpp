@@ -4,6 +4,8 @@
 //   stream ID COUNT   COUNT notifications cycling through the writers' codes
 //   garbage C1,C2,... every text unterminated, entry index out of range
 //   holdmutex         take the writers' mutex and end without releasing it
+//   transaction ENTRY TYPE MS C1,C2,...  one transaction's notifications from this thread
+//                     (Trans "Orders - Main", Title "Main"), MS ms apart
 //   bench COUNT       stream with the sending time (performance counter) in Trans
 //   ping COUNT HWND FILE  PostMessage round trips to HWND, times written to FILE
 // Exit code: the number of notifications that could not be sent.
@@ -88,7 +90,26 @@ int main(int argc, char** argv) {
         if (w.Send(code, kHookWriterBoundMs * 10, fill) != NotificationWriter::Result::Sent)
             ++failed;
     };
-    if (mode == "codes" && argc > 5) {
+    if (mode == "transaction" && argc > 8) {
+        const int32_t entry = atoi(argv[5]);
+        const int32_t type = atoi(argv[6]);
+        const DWORD gap = static_cast<DWORD>(atoi(argv[7]));
+        std::vector<uint32_t> codes = ParseCodes(argv[8]);
+        for (size_t k = 0; k < codes.size(); ++k) {
+            if (k > 0)
+                Sleep(gap);
+            send(codes[k], [&](SharedMemory& m) {
+                NotificationBlock& b = m.Notification;
+                b.Pid = pid;
+                b.Tid = GetCurrentThreadId();
+                b.EntryIndex = entry;
+                b.ApplicationType = type;
+                snprintf(b.Title, sizeof b.Title, "Main");
+                snprintf(b.Trans, sizeof b.Trans, "Orders - Main");
+                snprintf(b.Exe, 32, "writer.exe");
+            });
+        }
+    } else if (mode == "codes" && argc > 5) {
         std::vector<uint32_t> codes = ParseCodes(argv[5]);
         for (size_t k = 0; k < codes.size(); ++k) {
             uint32_t c = codes[k];

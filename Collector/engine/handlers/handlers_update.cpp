@@ -1,0 +1,257 @@
+// Updates, the update time-out, window titles, matched status texts and the
+// segmentation status line.
+#include <windows.h>
+
+#include "agent_log.h"
+#include "agent_view.h"
+#include "behavior_manager.h"
+#include "handler_text.h"
+#include "transaction_handlers.h"
+#include "view_rules.h"
+
+namespace qor {
+
+bool CTransactionHandlers::UpdateTimedOut(Note& n, bool pidOnly, const char* label,
+                                          const std::string& toTitle) {
+    const ApplicationEntry* app = App(n);
+    const uint32_t timeout = app ? uint32_t(app->Timeout) : 0;
+    const uint32_t pid = n.b.Pid, tid = n.b.Tid;
+    if (timeout > 0) {
+        const uint32_t last = c_.Store->GetLastUpdateTick(pid, tid, pidOnly);
+        const uint32_t gap = c_.Clock->Tick() - last;
+        if (last != 0 && last != 0xFFFFFFFFu && gap > timeout) {
+            if (!toTitle.empty())
+                SetToTitle(n, pidOnly, toTitle, "OnCustomUpdate()", __LINE__);
+            Complete(label, n);
+            LogMsg(3, 1,
+                   "OnCustomUpdate() Pid=%d Tid=%d iPidFlag=%d Interval=%d TOValue=%d TIMEOUT",
+                   int(pid), int(tid), int(pidOnly), int(gap), int(timeout));
+            return true;
+        }
+    }
+    c_.Store->SetLastUpdateTick(pid, tid, pidOnly);
+    return false;
+}
+
+void CTransactionHandlers::OnCustomUpdate(const NotificationCopy& copy) {
+    Note n = Take(copy);
+    Update(n);
+}
+
+void CTransactionHandlers::Update(Note& n) {
+    if (!c_.View || !c_.Shared)
+        return;
+    std::string title = FieldText(n.b.Title, kTitleMax);
+    std::string trans = FieldText(n.b.Trans, kTransMax);
+    ApplicationEntry* app = App(n);
+    bool pidOnly = PidOnly(n);
+    const int32_t type = n.b.ApplicationType;
+    const std::string fromTitle = app ? FieldText(app->FromTitle) : std::string();
+    const std::string moduleUrlText = app ? FieldText(app->ModuleUrl) : std::string();
+    const bool invalid = uint32_t(type) <= 2;
+    LogMsg(invalid ? 1 : 2, invalid ? 255 : 1,
+           "OnCustomUpdate() pid=%d tid=%d Trans=%s Title=%s FromTitle=%s Url=%s %s %s",
+           int(n.b.Pid), int(n.b.Tid), FieldText(n.b.Trans).c_str(), title.c_str(),
+           fromTitle.c_str(), moduleUrlText.c_str(), FieldText(n.b.Exe).c_str(),
+           invalid ? "Invalid entry, skipped" : "Valid entry, processed");
+    if (invalid)
+        return;
+    const std::string exe = FieldText(n.b.Exe, kExeMax);
+    const std::string appName = app ? FieldText(app->AppName, kApplNameMax) : std::string();
+
+    if (UpdateTimedOut(n, pidOnly, "OnCustomUpdate(TO)", trans))
+        return;
+
+    int row = FindActive(n.b.Pid, n.b.Tid, pidOnly);
+    if (row < 0) {
+        if (!c_.Store->CheckPendingStart(n.b))
+            return;
+        n.entry = ValidEntryIndex(n.b.EntryIndex, c_.Shared->ApplicationCount);
+        app = App(n);
+        pidOnly = PidOnly(n);
+        ActivateNormal("OnCustomUpdate", n);
+        LogMsg(2, 255,
+               "OnCustomUpdate() pid=%d tid=%d iPidFlag=%d Update for pending start forced "
+               "Complete and Activate!",
+               int(n.b.Pid), int(n.b.Tid), int(pidOnly));
+        row = FindActive(n.b.Pid, n.b.Tid, pidOnly);
+        if (row < 0)
+            return;
+    }
+    const uint32_t pid = n.b.Pid, tid = n.b.Tid;
+    if (c_.Store->GetTransactionState(pid, tid, pidOnly) != ACTIVE)
+        return;
+    if (!trans.empty())
+        SetToTitle(n, pidOnly, trans, "OnCustomUpdate()", __LINE__);
+
+    const bool custom = app && app->CustomMethod != 0;
+    const bool apiFlag = app && app->ApiActive == 1;
+    const uint32_t server = app ? app->ServerAddress : 0;
+    const int32_t urlControl = app ? app->UrlControlId : 0;
+    if (!apiFlag) {
+        auto httpTimes = [&] {
+            const uint32_t connect = c_.Store->GetConnectTimeValue(pid, tid, pidOnly);
+            const uint32_t download = c_.Store->CalculateHttpDownloadTime(pid, tid, pidOnly);
+            c_.View->SetConnectTime(row, connect);
+            c_.View->SetDownloadTime(row, download);
+            c_.View->SetTotalTime(row, connect + download);
+        };
+        if (server != 0 && c_.Settings->EnableResponseTime) {
+            const uint32_t client = c_.Store->GetClientTime(pid, tid, pidOnly);
+            const float network = c_.Store->GetNetworkTime(pid, tid, pidOnly);
+            const uint32_t download = c_.Store->GetDownloadTime(pid, tid, pidOnly);
+            c_.View->SetDownloadTime(row, download);
+            c_.Store->UpdateSdsElapsed(pid, tid, pidOnly);
+            if (!custom) {
+                c_.View->SetClientTime(row, client);
+                c_.View->SetNetworkTime(row, network);
+                c_.Store->SetClientNetworkTime(pid, tid, pidOnly, client, network);
+                LogMsg(2, 16, "OnCustomUpdate() %s ClientTime %d DownloadTime %d NetWorkTime=%f",
+                       "Logged", int(client), int(download), double(network));
+                c_.View->SetDownloadTime(row, download);
+                c_.View->SetTotalTime(row, download);
+            } else {
+                httpTimes();
+            }
+        } else {
+            const uint32_t download = c_.Store->GetDownloadTime(pid, tid, pidOnly);
+            c_.View->SetDownloadTime(row, download);
+            if (!custom) {
+                c_.View->SetClientTime(row, 0);
+                c_.View->SetNetworkTime(row, 0.0f);
+                c_.View->SetServerTime(row, 0);
+                c_.Store->SetServerTime(pid, tid, pidOnly, 0);
+                c_.View->SetTotalTime(row, download);
+            } else {
+                httpTimes();
+            }
+            if (server == 0)
+                ShowSegmentationStatus(pid, tid, pidOnly, 0);
+        }
+    }
+    SapIdentity(n, pidOnly);
+
+    const std::string moduleUrl = app ? FieldText(app->ModuleUrl) : std::string();
+    if (urlControl != 0 && !moduleUrl.empty())
+        title = Cut(moduleUrl, kTransMax);
+    SetToTitle(n, pidOnly, trans, "OnCustomUpdate()", __LINE__);
+    trans = TitleText(n, pidOnly);
+
+    trans = AppendStatusText(trans, c_.Store->GetStatusText(pid, tid, pidOnly));
+    if (!trans.empty())
+        c_.View->SetItem(row, kColTitle, trans.c_str(), "OnCustomUpdate", __LINE__);
+
+    if (!custom && urlControl == 0) {
+        std::string apiName;
+        if (!c_.Store->GetApiTransactionName(pid, tid, pidOnly, apiName))
+            apiName.clear();
+        std::string server_name =
+            server != 0 ? c_.Services->ServerName(server, c_.Settings->ResolveServerNames)
+                        : std::string("N/A");
+        title = ServerTitle(server_name, apiName, kTitleMax);
+        if (!apiFlag) {
+            c_.View->SetItem(row, kColTransaction, title.c_str(), "OnCustomUpdate", __LINE__);
+            if (app)
+                CopyText(app->ModuleUrl, title.c_str());
+            c_.Store->SetTransactionTitle(pid, tid, trans.c_str(), title.c_str(), pidOnly,
+                                          "OnCustomUpdate", __LINE__);
+        } else {
+            c_.Store->SetTransactionTitle(pid, tid, trans.c_str(), "", pidOnly, "OnCustomUpdate",
+                                          __LINE__);
+        }
+    } else {
+        c_.Store->SetTransactionTitle(pid, tid, trans.c_str(), "", pidOnly, "OnCustomUpdate",
+                                      __LINE__);
+        title = Cut(moduleUrl, kTransMax);
+        if (!c_.Store->GetHttpUrlFlag(pid, tid, pidOnly) && !title.empty() &&
+            !BeginsNotAvailable(title)) {
+            c_.Store->SetTransactionTitle(pid, tid, "", title.c_str(), pidOnly, "OnCustomUpdate",
+                                          __LINE__);
+            c_.View->SetItem(row, kColTransaction, title.c_str(), "OnCustomUpdate", __LINE__);
+            c_.Store->SetHttpUrlFlag(pid, tid, pidOnly, true);
+        } else if (!title.empty()) {
+            LogMsg(2, 255, "OnCustomUpdate #%d CurrentTitle=%s Lost=%s", __LINE__,
+                   c_.View->GetItemText(row, kColTransaction).c_str(), title.c_str());
+        }
+        c_.Store->SetTransactionTitle(pid, tid, trans.c_str(), "", pidOnly, "OnCustomUpdate",
+                                      __LINE__);
+        c_.View->SetItem(row, kColTitle, trans.c_str(), "OnCustomUpdate", __LINE__);
+    }
+
+    c_.Store->SetApplIndex(pid, tid, pidOnly, n.entry);
+    if (app) {
+        if (c_.Store->SetApplNames(pid, tid, exe.c_str(), appName.c_str(), pidOnly))
+            LogMsg(2, 255, "OnCustomUpdate() pid=%d tid=%d AppIndex=%d ModName=%s line=%d",
+                   int(pid), int(tid), n.entry, exe.c_str(), __LINE__);
+        c_.View->SetModuleName(row, exe.c_str());
+    }
+    if (!apiFlag && !custom)
+        c_.Store->StampActivity(pid, tid, pidOnly);
+}
+
+void CTransactionHandlers::UpdateWindowTitle(const NotificationCopy& copy) {
+    if (!c_.View || !c_.Shared)
+        return;
+    Note n = Take(copy);
+    const std::string text = FieldText(n.b.Trans, 511);
+    const bool pidOnly = PidOnly(n);
+    const uint32_t pid = n.b.Pid, tid = n.b.Tid;
+    int row = FindActive(pid, tid, pidOnly);
+    LogMsg(3, 255, "UpdateWindowTitle() pid=%d tid=%d iPidFlag=%d nActiveSlot=%d Title=%s",
+           int(pid), int(tid), int(pidOnly), row, text.c_str());
+    if (row < 0) {
+        c_.Store->CreatePendingSlot(n.b);
+        return;
+    }
+    const ApplicationEntry* app = App(n);
+    const std::string from = app ? FieldText(app->FromTitle) : std::string();
+    if (text != from)
+        SetToTitle(n, pidOnly, text, "UpdateWindowTitle()", __LINE__);
+    c_.Store->SetFromTitle(pid, tid, from.c_str(), pidOnly);
+    std::string title = TitleText(n, pidOnly);
+    c_.Store->SetTransactionTitle(pid, tid, title.c_str(), "", pidOnly, "UpdateWindowTitle",
+                                  __LINE__);
+    c_.View->SetItem(row, kColTitle, title.c_str(), "UpdateWindowTitle", __LINE__);
+    LogMsg(3, 255, "UpdateWindowTitle() pid=%d tid=%d iPidFlag=%d nActiveSlot=%d Title=%s",
+           int(pid), int(tid), int(pidOnly), row, title.c_str());
+}
+
+std::string CTransactionHandlers::OnApplStatusText(const NotificationCopy& copy) {
+    if (!c_.View || !c_.Shared)
+        return {};
+    Note n = Take(copy);
+    ApplicationEntry* app = App(n);
+    if (!app)
+        return {};
+    const std::string text = FieldText(app->MatchedStatusText, kTitleMax);
+    app->MatchedStatusText[0] = '\0';
+    const int32_t kind = app->MatchedStatusKind;
+    if (kind == STATUS_KIND_START)
+        ActivateNormal("OnApplStatusText", n);
+    const bool pidOnly = PidOnly(n);
+    if (FindActive(n.b.Pid, n.b.Tid, pidOnly) >= 0)
+        c_.Store->SetStatusText(n.b.Pid, n.b.Tid, pidOnly, text.c_str());
+    if (kind == STATUS_KIND_UPDATE) {
+        Update(n);
+    } else if (kind == STATUS_KIND_END_UPDATE_TIME) {
+        Update(n);
+        Complete("OnApplStatusText", n);
+    }
+    return text;
+}
+
+void CTransactionHandlers::ShowSegmentationStatus(uint32_t pid, uint32_t tid, bool pidOnly,
+                                                  int code) {
+    if (!c_.Settings->DisplayDebugSegmentation || !c_.View)
+        return;
+    std::string text;
+    if (code == 0)
+        text = "No network events detected";
+    else if (code == 1)
+        text = c_.Store->GetNetworkSummary(pid, tid, pidOnly) + " * ";
+    else
+        text = c_.Store->GetNetworkSummary(pid, tid, pidOnly);
+    c_.View->SetStatusBarText(Cut(text, 79).c_str());
+}
+
+} // namespace qor

@@ -1,0 +1,1039 @@
+// The transaction handlers in a real frame window under Xvfb: the real list view, the
+// real store with a clock of the test's own, the real day file (decoded afterwards) and the
+// real ARM client over the recording ARM library stand-in. One table of scenarios: the application
+// record and settings, a sequence of notifications with time steps, and the rows, store states,
+// history records and ARM reports they must leave.
+#include <winsock2.h>
+#include <windows.h>
+
+#include "agent_view.h"
+#include "arm_adapter.h"
+#include "behavior_manager.h"
+#include "handler_services_win32.h"
+#include "handler_text.h"
+#include "history_dates.h"
+#include "history_writer.h"
+#include "scrambled_file.h"
+#include "../../tests/recording_log.h"
+#include "transaction_handlers.h"
+#include "view_rules.h"
+
+#include "frame.h"
+#include "status_bar.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace qor;
+
+namespace {
+
+constexpr char kCompany[] = "QorHandlersTest";
+constexpr char kApp[] = "Handlers Test";
+
+struct TestFrame : qfw::FrameWindow {
+    qfw::StatusBar bar;
+    bool PreCreateWindow(CREATESTRUCTA& cs) override {
+        cs.x = 5;
+        cs.y = 5;
+        cs.cx = 1000;
+        cs.cy = 300;
+        return true;
+    }
+    int OnCreate(CREATESTRUCTA* cs) override {
+        if (qfw::FrameWindow::OnCreate(cs) == -1)
+            return -1;
+        if (!bar.Create(hwnd(), qfw::kStatusBarId, {0, 130, 100, 75, 20, 65, 35}))
+            return -1;
+        SetStatusBar(&bar);
+        return 0;
+    }
+};
+
+struct ViewHost : AgentViewHost {
+    qfw::FrameWindow* frame = nullptr;
+    qfw::Profile profile;
+    qfw::FrameWindow* MainFrame() override { return frame; }
+    const qfw::Profile& Profile() override { return profile; }
+    CNetInfo* NetInfo() override { return nullptr; }
+    bool CitrixEdition() override { return true; } // no identity thread
+    bool NormalModeFlag() override { return false; }
+    int RunningMode() override { return 2; }
+    int32_t MaxDisplayLines() override { return 100; }
+    int32_t TaskbarIcon() override { return 1009; }
+    uint32_t GetDownloadTime(uint32_t, uint32_t) override { return 0; }
+    uint32_t GetResponseTime(uint32_t, uint32_t) override { return 0; }
+    void SetTransactionState(uint32_t, uint32_t, int32_t) override {}
+    void ExcludeCheck(uint32_t, uint32_t) override {}
+    void ProcessAliases(uint32_t, uint32_t) override {}
+};
+
+struct TestClock : AgentClock {
+    uint32_t tick = 50000;
+    uint32_t Tick() override { return tick; }
+    uint64_t UtcMillis() override { return 1144191143000ull + tick; }
+};
+
+struct Zone : TimeZoneSource {
+    TimeZoneTexts Current() override { return {"UTC", "0"}; }
+};
+
+struct KeepAll : BehaviourRules {
+    bool CheckInclude(int, const char*, const char*) override { return true; }
+    bool CheckExclude(int, const char*, const char*) override { return false; }
+    std::string AliasClause(int, const std::string& t) override { return t; }
+    std::string AliasTitle(int, const std::string& t) override { return t; }
+    std::string AliasPhrase(int, const std::string& t) override { return t; }
+    std::string AliasUrl(int, const std::string& t) override { return t; }
+    bool FindModule(const char*, int*, int32_t*) override { return false; }
+};
+
+// "pid-tid state" of a history line, as its fields 5 and 6 give them, and the SAP fields
+// when they are set ("07" and "N/A" otherwise).
+std::string HistoryKey(const std::string& line) {
+    std::vector<std::string> f;
+    std::stringstream s(line);
+    std::string item;
+    while (std::getline(s, item, '^'))
+        f.push_back(item);
+    if (f.size() < 8)
+        return "short line: " + line;
+    const std::string& code = f[f.size() - 2];
+    return f[4] + " " + f[5] + (code == "07" ? "" : " " + code + "/" + f.back());
+}
+
+std::string ProgramFolder() {
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string s(path);
+    return s.substr(0, s.find_last_of('\\'));
+}
+
+// The ARM client of the whole test program, over the stand-in that records its calls.
+struct ArmLink {
+    std::unique_ptr<CArmAdapter> adapter;
+    HMODULE standIn = nullptr;
+    void (*Reset)() = nullptr;
+    int (*Count)() = nullptr;
+    int (*Call)(int, char*, int) = nullptr;
+    bool loaded = false;
+
+    // The store unloads its client when it goes: each store gets a new one.
+    static ArmLink& Get() {
+        static ArmLink link;
+        return link;
+    }
+    CArmAdapter* Fresh() {
+        adapter = std::make_unique<CArmAdapter>();
+        loaded = adapter->Load(ProgramFolder(), 1, 0, ProgramFolder());
+        if (!standIn) {
+            // Pinned, so that its record outlives every client.
+            standIn = LoadLibraryA("Libarm4.dll");
+            if (standIn) {
+                Reset =
+                    reinterpret_cast<void (*)()>(GetProcAddress(standIn, "Libarm4StandinReset"));
+                Count =
+                    reinterpret_cast<int (*)()>(GetProcAddress(standIn, "Libarm4StandinCallCount"));
+                Call = reinterpret_cast<int (*)(int, char*, int)>(
+                    GetProcAddress(standIn, "Libarm4StandinCall"));
+            }
+        }
+        return adapter.get();
+    }
+    bool Ready() const { return loaded && Reset && Count && Call; }
+    // Reported transactions of the applications' own classes (not the segments).
+    size_t Reports() {
+        size_t n = 0;
+        char buf[8192];
+        for (int i = 0; i < Count(); ++i) {
+            Call(i, buf, sizeof buf);
+            std::string c = buf;
+            n += c.rfind("report_transaction tran=Orders ", 0) == 0 ||
+                 c.rfind("report_transaction tran=First ", 0) == 0;
+        }
+        return n;
+    }
+};
+
+struct Services : HandlerServices {
+    std::vector<uint32_t> sapWindows;
+    float PerformanceIndex() override { return 1.5f; }
+    std::string ServerName(uint32_t, int) override { return "srv.example.com"; }
+    std::string WindowTitleOfProcess(uint32_t) override { return "Window Of Process"; }
+    std::string WindowUrlOfProcess(uint32_t, int32_t) override { return "N/A"; }
+    bool SapIdentification(uint32_t window, std::string& code, std::string& id) override {
+        sapWindows.push_back(window);
+        code = "01";
+        id = "PRD";
+        return true;
+    }
+};
+
+enum Op {
+    Activate,
+    Complete,
+    Complete1,
+    CompleteAll,
+    Update,
+    Title,
+    StatusText, // arg: kind; a: the matched text
+    Status,     // a: status text, b: title, c: URL
+    StatusSb,
+    FtpStart, // a: Trans, b: Title, c: CopyText
+    FtpDone,
+    FtpCancel,
+    KeyStop,
+    Interrupt,
+    Interrupt1, // a: status text
+    Scroll,
+};
+
+struct Step {
+    Op op;
+    uint32_t advance = 0; // ms before the notification
+    std::string a = "";
+    uint32_t tid = 200;
+    int32_t entry = 1;
+    int32_t arg = 0;
+    std::string b = "";
+    std::string c = "";
+    uint32_t pid = 100;
+};
+
+struct AppRecord {
+    int32_t type = 4;
+    int32_t pidOnly = 0;
+    int32_t custom = 0; // USE_CUSTOM_METHOD
+    int32_t timeout = 0;
+    const char* moduleUrl = "";
+    uint32_t server = 0; // address of the last socket-data update
+    int32_t api = 0;     // timing-interface flag
+};
+
+struct Config {
+    uint32_t sympathy = 0;
+    int32_t frames = kIdcMainUrl;
+    int32_t ie5 = 0;
+    int32_t sapDisable = 1;
+};
+
+// A row top first; null texts are not compared. A title starting with '~' is compared by
+// its end.
+struct Row {
+    const char* status;
+    const char* key;
+    const char* transaction = nullptr;
+    const char* title = nullptr;
+    const char* connect = nullptr;
+};
+
+struct State {
+    uint32_t pid, tid;
+    bool pidOnly;
+    int32_t state;
+};
+
+struct Scenario {
+    const char* name;
+    AppRecord app;
+    Config config;
+    std::vector<Step> steps;
+    std::vector<Row> rows;
+    std::vector<State> states;
+    std::vector<std::string> history;
+    size_t armReports = 0;
+    std::vector<uint32_t> sapWindows = {};
+    std::vector<std::pair<std::string, size_t>> logs = {};
+    int pending = -1; // pending starts left, -1 not compared
+};
+
+std::string Text(size_t n, char c) {
+    return std::string(n, c);
+}
+
+const std::vector<Scenario>& Scenarios() {
+    static const std::vector<Scenario> all = {
+        {"a hook activation creates an Active row",
+         {},
+         {},
+         {{Activate, 0, "Orders"}},
+         {{"Active", "100 200", "N/A", "Orders {N/A}"}},
+         {{100, 200, false, ACTIVE}},
+         {},
+         0},
+        {"a later activation completes a long transaction and reports it",
+         {},
+         {},
+         {{Activate, 0, "Orders"}, {Update, 300, "Orders"}, {Activate, 50, "Invoice"}},
+         {{"Active", "100 200", "N/A", "Invoice {Orders}"},
+          {"Completed", "100 200", "N/A", "Orders {N/A}"}},
+         {{100, 200, false, ACTIVE}},
+         {"064-0c8 09"},
+         1},
+        {"a completion below the input sympathy time restarts in place",
+         {},
+         {500},
+         {{Activate, 0, "Orders"}, {Update, 100, "Orders"}, {Complete, 0, "Orders"}},
+         {{"Active", "100 200", nullptr, "N/A {N/A}"}},
+         {{100, 200, false, ACTIVE}},
+         {},
+         0,
+         {},
+         {{"OnCustomComplete() Pid=100 Tid=200 SlotResetTrans=", 1}}},
+        {"a response time equal to the input sympathy time completes",
+         {},
+         {100},
+         {{Activate, 0, "Orders"}, {Update, 100, "Orders"}, {Complete1, 0, "Orders"}},
+         {{"Completed", "100 200"}},
+         {{100, 200, false, COMPLETED}},
+         {},
+         1},
+        {"a response time never computed restarts however long it ran",
+         {},
+         {500},
+         {{Activate, 0, "Orders"}, {Complete, 100000, "Orders"}},
+         {{"Active", "100 200"}},
+         {{100, 200, false, ACTIVE}},
+         {},
+         0},
+        {"with input sympathy time 0 nothing is short",
+         {},
+         {0},
+         {{Activate, 0, "Orders"}, {Complete, 10, "Orders"}},
+         {{"Completed", "100 200"}},
+         {{100, 200, false, COMPLETED}},
+         {},
+         0}, // no times: nothing to report
+        {"type 3 with a short response time completes on the next activation",
+         {3},
+         {500},
+         {{Activate, 0, "Orders"}, {Update, 100, "Orders"}, {Activate, 0, "Next"}},
+         {{"Active", "100 200"}, {"Completed", "100 200"}},
+         {{100, 200, false, ACTIVE}},
+         {"064-0c8 09"},
+         1},
+        {"type 3 whose response time is still 0 restarts",
+         {3},
+         {500},
+         {{Activate, 0, "Orders"}, {Activate, 10, "Next"}},
+         {{"Active", "100 200"}},
+         {{100, 200, false, ACTIVE}},
+         {},
+         0},
+        {"type 3 asks the SAP reader for its own status bar",
+         {3},
+         {0, kIdcMainUrl, 0, 0},
+         {{Activate, 0, "Orders"}, {Update, 100, "Orders"}, {Activate, 0, "Next"}},
+         {{"Active", "100 200"}, {"Completed", "100 200"}},
+         {{100, 200, false, ACTIVE}},
+         {"064-0c8 09 01/PRD"},
+         1,
+         {88, 88}},
+        {"type 7 takes the status bar of the record before its own",
+         {7},
+         {0, kIdcMainUrl, 0, 0},
+         {{Activate, 0, "Orders"}, {Update, 100, "Orders"}, {Activate, 0, "Next"}},
+         {{"Active", "100 200"}, {"Completed", "100 200"}},
+         {{100, 200, false, ACTIVE}},
+         {"064-0c8 09 01/PRD"},
+         1,
+         {77, 77}},
+        {"type 7 at entry 0 has no record before it",
+         {7},
+         {0, kIdcMainUrl, 0, 0},
+         {{Activate, 0, "Orders", 200, 0},
+          {Update, 100, "Orders", 200, 0},
+          {Activate, 0, "Next", 200, 0}},
+         {{"Active", "100 200"}, {"Completed", "100 200"}},
+         {{100, 200, false, ACTIVE}},
+         {"064-0c8 09"},
+         1,
+         {}},
+        {"pid and thread keys: another thread's activation adds a row",
+         {},
+         {},
+         {{Activate, 0, "Orders"}, {Update, 100, "Orders"}, {Activate, 10, "Other", 201}},
+         {{"Active", "100 201"}, {"Active", "100 200"}},
+         {{100, 200, false, ACTIVE}, {100, 201, false, ACTIVE}},
+         {},
+         0},
+        {"pid-only keys: another thread's activation completes the process's transaction",
+         {4, 1},
+         {},
+         {{Activate, 0, "Orders"}, {Update, 100, "Orders"}, {Activate, 10, "Other", 201}},
+         {{"Active", "100 201"}, {"Completed", "100 200"}},
+         {{100, 999, true, ACTIVE}},
+         {"064-0c8 09"},
+         1},
+        {"entry indexes outside the table are no application",
+         {},
+         {},
+         {{Activate, 0, "Orders", 200, 45},
+          {Activate, 0, "Orders", 200, -1},
+          {Complete, 0, "Orders", 200, 40},
+          {Update, 0, "Orders", 200, 77},
+          {StatusText, 0, "Posted", 200, 41, 1}},
+         {},
+         {{100, 200, false, 0}},
+         {},
+         0,
+         {},
+         {{"Invalid entry, exiting", 1}, {"Invalid entry, skipped", 0}}},
+        {"a custom activation waits for its start event inside the window",
+         {104, 0, 3000},
+         {},
+         {{Activate, 0, "Orders"}, {Update, 1000, "Orders"}},
+         {{"Active", "100 200", nullptr, nullptr, "00:00:01.000"}},
+         {{100, 200, false, ACTIVE}},
+         {},
+         0,
+         {},
+         {{"Update for pending start forced Complete and Activate!", 1}},
+         0},
+        {"a start event after the window re-arms the pending start",
+         {104, 0, 3000},
+         {},
+         {{Activate, 0, "Orders"}, {Update, 3000, "Orders"}},
+         {},
+         {{100, 200, false, 0}},
+         {},
+         0,
+         {},
+         {},
+         1},
+        {"a title update without a transaction records a pending start, with one it retitles",
+         {},
+         {},
+         {{Title, 0, "Early", 200}, {Activate, 10, "Orders"}, {Title, 10, "Orders - Customer 7"}},
+         {{"Active", "100 200", "N/A", "Orders - Customer 7 {N/A}"}},
+         {{100, 200, false, ACTIVE}},
+         {},
+         0,
+         {},
+         {},
+         1},
+        {"a custom activation completes the process's transaction and waits again",
+         {104, 0, 3000},
+         {},
+         {{Activate, 0, "Orders"}, {Update, 100, "Orders"}, {Activate, 200, "Next"}},
+         {{"Completed", "100 200", nullptr, nullptr, "00:00:00.100"}},
+         {{100, 200, false, COMPLETED}},
+         {},
+         1,
+         {},
+         {{"OnCustomActivate() Pid=100 Tid=200 nActiveSlot=0 PendingStartSet", 1}},
+         1},
+        {"an update with a server names the server in the Transaction column and the module URL",
+         {4, 0, 0, 0, "", 0x0100000Au},
+         {},
+         {{Activate, 0, "Orders"}, {Update, 100, "Orders"}},
+         {{"Active", "100 200", "srv.example.com", "Orders {N/A}"}},
+         {{100, 200, false, ACTIVE}}},
+        {"while the timing-interface flag is set the update leaves the Transaction column",
+         {4, 0, 0, 0, "", 0x0100000Au, 1},
+         {},
+         {{Activate, 0, "Orders"}, {Update, 100, "Orders"}},
+         {{"Active", "100 200", "N/A", "Orders {N/A}"}},
+         {{100, 200, false, ACTIVE}}},
+        {"complete-all relabels rows and leaves the records active",
+         {},
+         {},
+         {{Activate, 0, "Orders"},
+          {Activate, 0, "Other", 200, 1, 0, "", "", 101},
+          {Update, 100, "Orders"},
+          {CompleteAll},
+          {Activate, 10, "Again"}},
+         {{"Active", "100 200"}, {"Completed", "101 200"}, {"Completed", "100 200"}},
+         {{100, 200, false, ACTIVE}, {101, 200, false, ACTIVE}},
+         {}, // the reused record was still active: not written
+         0},
+        {"an update past TIMEOUT completes, and every later one times out too",
+         {4, 0, 0, 5000},
+         {},
+         {{Activate, 0, "Orders"},
+          {Update, 10, "Orders"},
+          {Update, 5001, "Orders"},
+          {Update, 10, "Orders"}},
+         {{"Completed", "100 200"}},
+         {{100, 200, false, COMPLETED}},
+         {},
+         1,
+         {},
+         {{"TIMEOUT", 2}}},
+        {"an update exactly TIMEOUT after the last does not time out",
+         {4, 0, 0, 5000},
+         {},
+         {{Activate, 0, "Orders"}, {Update, 10, "Orders"}, {Update, 5000, "Orders"}},
+         {{"Active", "100 200"}},
+         {{100, 200, false, ACTIVE}},
+         {},
+         0,
+         {},
+         {{"TIMEOUT", 0}}},
+        {"a short transaction past TIMEOUT restarts, and the next update is in time",
+         {4, 0, 0, 5000},
+         {10000},
+         {{Activate, 0, "Orders"},
+          {Update, 10, "Orders"},
+          {Update, 5001, "Orders"},
+          {Update, 10, "Orders"}},
+         {{"Active", "100 200"}},
+         {{100, 200, false, ACTIVE}},
+         {},
+         0,
+         {},
+         {{"TIMEOUT", 1}}},
+        {"a status text of 19 is appended to a title chain of 480",
+         {},
+         {},
+         {{Activate, 0, Text(474, 'o')},
+          {StatusText, 10, Text(19, 's'), 200, 1, STATUS_KIND_UPDATE, Text(474, 'o')}},
+         {{"Active", "100 200", nullptr, "~{<sssssssssssssssssss>}"}},
+         {{100, 200, false, ACTIVE}}},
+        {"a status text of 20 is not appended to a title chain of 480",
+         {},
+         {},
+         {{Activate, 0, Text(474, 'o')},
+          {StatusText, 10, Text(20, 's'), 200, 1, STATUS_KIND_UPDATE, Text(474, 'o')}},
+         {{"Active", "100 200", nullptr, "~ooo {N/A}"}},
+         {{100, 200, false, ACTIVE}}},
+        {"status texts: start, a kind of its own, then end after the update",
+         {},
+         {},
+         {{StatusText, 0, "Posting", 200, 1, STATUS_KIND_START, "Orders"},
+          {StatusText, 10, "Other", 200, 1, 4, "Orders"},
+          {StatusText, 100, "Posted", 200, 1, STATUS_KIND_END_UPDATE_TIME, "Orders"}},
+         {{"Completed", "100 200", nullptr, "~{<Posted>}"}},
+         {{100, 200, false, COMPLETED}},
+         {},
+         1},
+        {"a browser page from Connecting through Downloading to Completed, and the next page",
+         {1},
+         {},
+         {{Status, 0, "Connecting to site www.example.com", 200, 1, 0, "Example",
+           "http://www.example.com/"},
+          {Status, 200, "Opening page http://www.example.com/index.htm", 200, 1, 0, "Example",
+           "http://www.example.com/"},
+          {Status, 300, "Done", 200, 1, 0, "Example", "http://www.example.com/"},
+          {Status, 1000, "Connecting to site www.example.org", 200, 1, 0, "Next",
+           "http://www.example.org/"}},
+         {{"Connecting", "100 200", "http://www.example.org/", "Next"},
+          {"Completed", "100 200", "http://www.example.com/", "Example"}},
+         {{100, 200, false, CONNECTING}},
+         {"064-0c8 09"},
+         0},
+        {"a browser connection that fails",
+         {1},
+         {},
+         {{Status, 0, "Connecting to site www.example.com", 200, 1, 0, "Example",
+           "http://www.example.com/"},
+          {Status, 200, "Application Error", 200, 1, 0, "Example", "http://www.example.com/"}},
+         {{"Failed", "100 200"}},
+         {{100, 200, false, CONNECT_FAILED}}},
+        {"a stop while downloading, then Done adds nothing",
+         {1},
+         {},
+         {{Status, 0, "Connecting to site www.example.com", 200, 1, 0, "Example",
+           "http://www.example.com/"},
+          {Status, 200, "Opening page http://www.example.com/a.htm", 200, 1, 0, "Example",
+           "http://www.example.com/"},
+          {KeyStop, 100},
+          {KeyStop, 100},
+          {Status, 100, "Done", 200, 1, 0, "Example", "http://www.example.com/"}},
+         {{"Stopped", "100 200"}},
+         {{100, 200, false, STOPPED}},
+         {},
+         0,
+         {},
+         {{"Path(Noadd - Exit)", 1}}},
+        {"frames: a new URL while downloading completes the row and adds another",
+         {2},
+         {0, kIdcFramesUrl},
+         {{Status, 0, "Opening page http://a/one.htm", 200, 1, 0, "Frames", "http://a/"},
+          {Status, 100, "Opening page http://a/one.htm", 200, 1, 0, "Frames", "http://a/"},
+          {Status, 100, "Opening page http://a/two.htm", 200, 1, 0, "Frames", "http://a/"}},
+         {{"Downloading", "100 200", "http://a/two.htm"},
+          {"Completed", "100 200", "http://a/one.htm"}},
+         {{100, 200, false, DOWNLOADING}},
+         {"064-0c8 09"},
+         0,
+         {},
+         {{"Path(Same Url - Exit)", 1}}},
+        {"frames: a status-bar update for the same URL only updates the times",
+         {2},
+         {0, kIdcFramesUrl},
+         {{Status, 0, "Opening page http://a/one.htm", 200, 1, 0, "Frames", "http://a/"},
+          {StatusSb, 100, "http://a/one.htm", 200, 1, 0, "Frames", "http://a/"}},
+         {{"Downloading", "100 200", "http://a/one.htm"}},
+         {{100, 200, false, DOWNLOADING}}},
+        {"a download with progress, then done",
+         {},
+         {},
+         {{FtpStart, 0, "", 200, 1, 0, "Download", "setup.exe (10% of 1200 KB copied)"},
+          {FtpStart, 100, "", 200, 1, 0, "Download", "setup.exe (20% of 1200 KB copied)"},
+          {FtpStart, 100, "", 200, 1, 0, "Download", "setup.exe (45% of 1200 KB copied)"},
+          {FtpStart, 100, "", 200, 1, 0, "Download", "setup.exe (100% of 1200 KB copied)"},
+          {FtpDone, 100}},
+         {{"FTPed", "100 200", "setup.exe (1200 KB copied)", "Download"}},
+         {{100, 200, false, 0}},
+         {"064-0c8 06"},
+         0},
+        {"a cancelled download",
+         {},
+         {},
+         {{FtpStart, 0, "", 200, 1, 0, "Download", "big.iso (1% of 9000 KB copied)"},
+          {FtpCancel, 100},
+          {FtpDone, 100}},
+         {{"FTPCancelled", "100 200", "big.iso (1% of 9000 KB copied)"}},
+         {{100, 200, false, 0}},
+         {"064-0c8 07"},
+         0},
+        {"a progress start without a download row is ignored, done without one too",
+         {},
+         {},
+         {{FtpStart, 0, "", 200, 1, 0, "ftp://h/p", "FTPUPDATE=a.zip (3 KB)"}, {FtpDone, 10}},
+         {},
+         {{100, 200, false, 0}},
+         {},
+         0},
+        {"a pid-only application's download is keyed by process and thread",
+         {4, 1},
+         {},
+         {{Activate, 0, "Orders"},
+          {FtpStart, 10, "", 200, 1, 0, "Download", "x.bin (5% of 10 KB copied)"},
+          {FtpDone, 100}},
+         {{"FTPed", "100 200", "x.bin (10 KB copied)"}, {"Active", "100 200"}},
+         {{100, 200, true, ACTIVE}, {100, 200, false, 0}},
+         {"064-0c8 06"},
+         0},
+        {"an interrupt of a connecting page",
+         {1},
+         {},
+         {{Status, 0, "Connecting to site www.example.com", 200, 1, 0, "Example",
+           "http://www.example.com/"},
+          {Interrupt, 100}},
+         {{"Interrupted", "100 200"}},
+         {{100, 200, false, INTERRUPTED}}},
+        {"an interrupt with the status text Done does nothing, one with https:// interrupts",
+         {1},
+         {},
+         {{Status, 0, "Connecting to site www.example.com", 200, 1, 0, "Example",
+           "http://www.example.com/"},
+          {Interrupt1, 100, "Done"},
+          {Interrupt1, 100, "https://www.example.net/"}},
+         {{"Interrupted", "100 200"}},
+         {{100, 200, false, INTERRUPTED}}},
+        {"an interrupt of a type-2 browser with the IE5 support completes it",
+         {2},
+         {0, kIdcMainUrl, 1},
+         {{Status, 0, "Connecting to site www.example.com", 200, 1, 0, "Example",
+           "http://www.example.com/"},
+          {Interrupt, 100}},
+         {{"Completed", "100 200"}},
+         {{100, 200, false, COMPLETED}}},
+        {"a stop for a completed row does nothing",
+         {},
+         {},
+         {{Activate, 0, "Orders"}, {Update, 100, "Orders"}, {Complete, 0, "Orders"}, {KeyStop, 10}},
+         {{"Completed", "100 200"}},
+         {{100, 200, false, COMPLETED}},
+         {},
+         1},
+    };
+    return all;
+}
+
+class HandlersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host.profile.SetRegistryKey(kCompany, kApp);
+        testlog::Clear();
+        static int folders = 0;
+        char tmp[MAX_PATH];
+        GetTempPathA(MAX_PATH, tmp);
+        folder = std::string(tmp) + "qorhandlers_" + std::to_string(GetCurrentProcessId()) + "_" +
+                 std::to_string(++folders);
+        history = std::make_unique<HistoryFileWriter>(folder, &clock, false);
+        CArmAdapter* armClient = ArmLink::Get().Fresh();
+        ASSERT_TRUE(ArmLink::Get().Ready());
+        ArmLink::Get().Reset();
+        services.sapWindows.clear();
+        settings = HandlerSettings{};
+        frame = std::make_unique<TestFrame>();
+        host.frame = frame.get();
+        auto v = std::make_unique<CAgentView>(host);
+        view = v.get();
+        ASSERT_TRUE(frame->LoadFrame(999, "Handlers Test", nullptr, std::move(v)));
+        view->OnInitialUpdate();
+        shared.reset(new SharedMemory{});
+        shared->ApplicationCount = 3;
+        std::strcpy(shared->Applications[0].AppName, "First");
+        shared->Applications[0].StatusBarWindow = 77;
+        std::strcpy(shared->Applications[1].AppName, "Orders");
+        shared->Applications[1].StatusBarWindow = 88;
+        StoreEnvironment env;
+        env.Clock = &clock;
+        env.TimeZone = &zone;
+        env.Rows = view;
+        env.Rules = &rules;
+        env.History = history.get();
+        env.Arm = armClient;
+        env.Shared = shared.get();
+        store = std::make_unique<CAgentData>(env, StoreSettings{});
+        HandlerContext c;
+        c.Shared = shared.get();
+        c.View = view;
+        c.Store = store.get();
+        c.Behaviour = &behaviour;
+        c.Clock = &clock;
+        c.Services = &services;
+        c.Settings = &settings;
+        handlers = std::make_unique<CTransactionHandlers>(c);
+    }
+    void TearDown() override {
+        handlers.reset();
+        store.reset();
+        if (history)
+            history->Close();
+        history.reset();
+        WIN32_FIND_DATAA e;
+        HANDLE f = FindFirstFileA((folder + "\\*").c_str(), &e);
+        if (f != INVALID_HANDLE_VALUE) {
+            do
+                DeleteFileA((folder + "\\" + e.cFileName).c_str());
+            while (FindNextFileA(f, &e));
+            FindClose(f);
+        }
+        RemoveDirectoryA(folder.c_str());
+        frame.reset();
+        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\QorHandlersTest\\Handlers Test\\Columns");
+        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\QorHandlersTest\\Handlers Test\\View");
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+
+    void SetApp(int entry, const AppRecord& a) {
+        ApplicationEntry& e = shared->Applications[entry];
+        e.AppId = a.type;
+        e.UsePidOnly = a.pidOnly;
+        e.CustomMethod = a.custom;
+        e.Timeout = a.timeout;
+        std::strcpy(e.ModuleUrl, a.moduleUrl);
+        e.ServerAddress = a.server;
+        e.ApiActive = a.api;
+    }
+
+    NotificationCopy Make(const Step& s, int32_t type) {
+        static const uint32_t codes[] = {QOR_CUSTOM_ACTIVATE,   QOR_CUSTOM_COMPLETE,
+                                         QOR_CUSTOM_COMPLETE_1, QOR_CUSTOM_COMPLETE_ALL,
+                                         QOR_CUSTOM_UPDATE,     QOR_TITLE_UPDATE,
+                                         QOR_STATUS_TEXT,       QOR_RESPONSE,
+                                         QOR_RESPONSE_SB,       QOR_FTP_START,
+                                         QOR_FTP_DONE,          QOR_FTP_CANCEL,
+                                         QOR_KEY_STOP,          QOR_KEY_INTERRUPT,
+                                         QOR_KEY_INTERRUPT_1,   QOR_BROWSE_INTEREST};
+        NotificationCopy n;
+        n.code = codes[s.op];
+        NotificationBlock& b = n.block;
+        b.Pid = s.pid;
+        b.Tid = s.tid;
+        b.EntryIndex = s.entry;
+        b.ApplicationType = type;
+        std::strcpy(b.Exe, "orders.exe");
+        switch (s.op) {
+        case Status:
+        case StatusSb:
+            CopyText(b.StatusText, s.a.c_str());
+            CopyText(b.Title, s.b.c_str());
+            CopyText(b.Url, s.c.c_str());
+            b.Language = 0;
+            break;
+        case FtpStart:
+            CopyText(b.Trans, s.a.c_str());
+            CopyText(b.Title, s.b.c_str());
+            CopyText(b.CopyText, s.c.c_str());
+            break;
+        case Interrupt1:
+            CopyText(b.StatusText, s.a.c_str());
+            break;
+        case StatusText: // a: the matched text, b: the update's window title
+            CopyText(b.Trans, s.b.c_str());
+            break;
+        default:
+            CopyText(b.Trans, s.a.c_str());
+            CopyText(b.Title, s.b.c_str());
+            break;
+        }
+        n.entry = ValidEntryIndex(s.entry, shared->ApplicationCount);
+        if (s.op == StatusText && n.entry >= 0) {
+            ApplicationEntry& e = shared->Applications[n.entry];
+            CopyText(e.MatchedStatusText, s.a.c_str());
+            e.MatchedStatusKind = s.arg;
+        }
+        return n;
+    }
+
+    void Run(const Step& s, int32_t type) {
+        NotificationCopy n = Make(s, type);
+        switch (s.op) {
+        case Activate:
+            handlers->OnCustomActivate(n);
+            break;
+        case Complete:
+            handlers->OnCustomComplete(0, "WM_QOR_CUSTOM_COMPLETE", n);
+            break;
+        case Complete1:
+            handlers->OnCustomComplete(1, "WM_QOR_CUSTOM_COMPLETE_1", n);
+            break;
+        case CompleteAll:
+            handlers->OnCustomCompleteAll(n);
+            break;
+        case Update:
+            handlers->OnCustomUpdate(n);
+            break;
+        case Title:
+            handlers->UpdateWindowTitle(n);
+            break;
+        case StatusText:
+            handlers->OnApplStatusText(n);
+            break;
+        case Status:
+            handlers->OnStatusUpdate(0, n);
+            break;
+        case StatusSb:
+            handlers->OnStatusUpdate(1, n);
+            break;
+        case FtpStart:
+            handlers->OnFtpStart(n);
+            break;
+        case FtpDone:
+            handlers->OnFtpDone(n);
+            break;
+        case FtpCancel:
+            handlers->OnFtpCancel(n);
+            break;
+        case KeyStop:
+            handlers->OnKeyStop(n);
+            break;
+        case Interrupt:
+            handlers->OnKeyInterrupt(0, n);
+            break;
+        case Interrupt1:
+            handlers->OnKeyInterrupt(1, n);
+            break;
+        case Scroll:
+            handlers->OnScrolling(n);
+            break;
+        }
+    }
+
+    ViewHost host;
+    std::unique_ptr<TestFrame> frame;
+    CAgentView* view = nullptr;
+    std::unique_ptr<SharedMemory> shared;
+    TestClock clock;
+    Zone zone;
+    KeepAll rules;
+    std::string folder;
+    std::unique_ptr<HistoryFileWriter> history;
+    Services services;
+    CBehaviorManager behaviour;
+    HandlerSettings settings;
+    std::unique_ptr<CAgentData> store;
+    std::unique_ptr<CTransactionHandlers> handlers;
+
+    // The records of today's day file, decoded.
+    std::vector<std::string> DayFileRecords() {
+        history->Close();
+        std::vector<uint8_t> body;
+        const std::string path = folder + "\\" + DayFileName(UtcFromMillis(clock.UtcMillis()).Date);
+        std::vector<std::string> out;
+        if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+            return out;
+        EXPECT_EQ(ReadScrambledFile(path.c_str(), body), ScrambledKind::Scrambled);
+        std::string text(body.begin(), body.end());
+        size_t from = 0;
+        while (from < text.size()) {
+            size_t at = text.find("\r\n", from);
+            if (at == std::string::npos) {
+                out.push_back("unterminated: " + text.substr(from));
+                break;
+            }
+            out.push_back(HistoryKey(text.substr(from, at - from)));
+            from = at + 2;
+        }
+        return out;
+    }
+};
+
+size_t CountLines(const std::string& fragment) {
+    size_t n = 0;
+    for (const std::string& l : testlog::Lines())
+        if (l.find(fragment) != std::string::npos)
+            ++n;
+    return n;
+}
+
+TEST_F(HandlersTest, Scenarios) {
+    for (const Scenario& sc : Scenarios()) {
+        SCOPED_TRACE(sc.name);
+        TearDown();
+        SetUp();
+        SetApp(0, sc.app);
+        SetApp(1, sc.app);
+        settings.InputSympathyTime = sc.config.sympathy;
+        settings.FramesUrlSelect = sc.config.frames;
+        settings.EnableIe5Support = sc.config.ie5;
+        settings.SapGuiIdDisable = sc.config.sapDisable;
+        for (const Step& s : sc.steps) {
+            clock.tick += s.advance;
+            Run(s, sc.app.type);
+        }
+        ASSERT_EQ(view->GetRowCount(), int(sc.rows.size()));
+        for (size_t r = 0; r < sc.rows.size(); ++r) {
+            const Row& want = sc.rows[r];
+            SCOPED_TRACE("row " + std::to_string(r));
+            EXPECT_EQ(view->GetItemText(int(r), kColStatus), want.status);
+            EXPECT_EQ(view->GetItemText(int(r), kColKey), want.key);
+            if (want.transaction)
+                EXPECT_EQ(view->GetItemText(int(r), kColTransaction), want.transaction);
+            if (want.title) {
+                std::string got = view->GetItemText(int(r), kColTitle);
+                if (want.title[0] == '~') {
+                    std::string end = want.title + 1;
+                    EXPECT_TRUE(got.size() >= end.size() &&
+                                got.compare(got.size() - end.size(), end.size(), end) == 0)
+                        << got;
+                } else {
+                    EXPECT_EQ(got, want.title);
+                }
+            }
+            if (want.connect)
+                EXPECT_EQ(view->GetItemText(int(r), kColConnect), want.connect);
+        }
+        for (const State& s : sc.states)
+            EXPECT_EQ(store->GetTransactionState(s.pid, s.tid, s.pidOnly), s.state)
+                << s.pid << " " << s.tid << " " << s.pidOnly;
+        EXPECT_EQ(DayFileRecords(), sc.history);
+        EXPECT_EQ(ArmLink::Get().Reports(), sc.armReports);
+        EXPECT_EQ(services.sapWindows, sc.sapWindows);
+        for (const auto& l : sc.logs)
+            EXPECT_EQ(CountLines(l.first), l.second) << l.first;
+        if (sc.pending >= 0)
+            EXPECT_EQ(store->PendingCount(), size_t(sc.pending));
+    }
+}
+
+TEST_F(HandlersTest, NothingHappensWithoutSharedMemoryOrView) {
+    SetApp(1, {});
+    handlers->Context().Shared = nullptr;
+    Step s{Activate, 0, "Orders"};
+    Run(s, 4);
+    Run(Step{FtpStart, 0, "", 200, 1, 0, "T", "f (1 KB)"}, 4);
+    EXPECT_EQ(view->GetRowCount(), 0);
+    EXPECT_EQ(store->Count(), 0u);
+    handlers->Context().Shared = shared.get();
+    handlers->Context().View = nullptr;
+    Run(s, 4);
+    Run(Step{CompleteAll}, 4);
+    EXPECT_EQ(store->Count(), 0u);
+    EXPECT_EQ(CountLines("ERROR 02 (AgentDoc.OnCustomCompleteAll) Internal memory error."), 1u);
+}
+
+TEST_F(HandlersTest, CompletionWritesTheFromTitleCutAtTheBrace) {
+    const struct {
+        Op second;
+        std::string trans;
+        size_t want;
+    } cases[] = {
+        {Activate, Text(300, 'a'), 258},
+        {Complete, Text(300, 'a'), 259},
+        {Complete, "Orders {Main}", 7},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        SetApp(1, {});
+        Run(Step{Activate, 0, c.trans}, 4);
+        clock.tick += 100;
+        Run(Step{Update, 0, c.trans}, 4);
+        Run(Step{c.second, 0, "Next"}, 4);
+        std::string from = FieldText(shared->Applications[1].FromTitle);
+        EXPECT_EQ(from.size(), c.want) << c.trans.size();
+        EXPECT_EQ(from.find('{'), std::string::npos);
+        // The Title column kept the whole text.
+        int last = view->GetRowCount() - 1;
+        EXPECT_EQ(view->GetItemText(last, kColTitle).find(c.trans.substr(0, 100)), 0u);
+    }
+}
+
+TEST_F(HandlersTest, BrowserLanguageIsLearntOnceFromARecognisableText) {
+    SetApp(1, {1});
+    Step unknown{Status, 0, "Bonjour", 200, 1, 0, "T", "http://x/"};
+    Run(unknown, 1);
+    EXPECT_EQ(handlers->CachedLanguage(1), 0);
+    EXPECT_EQ(view->GetRowCount(), 0);
+    Run(Step{Status, 0, "Connexion au site x", 200, 1, 0, "T", "http://x/"}, 1);
+    EXPECT_EQ(handlers->CachedLanguage(1), LANGUAGE_FR);
+    EXPECT_EQ(handlers->CachedLanguage(2), 0);
+    ASSERT_EQ(view->GetRowCount(), 1);
+    EXPECT_EQ(view->GetItemText(0, kColStatus), "Connecting");
+}
+
+TEST_F(HandlersTest, ScrollingRaisesTheInterestOfTheLastRow) {
+    SetApp(1, {});
+    Run(Step{Activate, 0, "Orders"}, 4);
+    // Four scrolls stay "Initial", the fifth is "Minor".
+    for (int i = 0; i < 4; ++i)
+        Run(Step{Scroll}, 4);
+    EXPECT_EQ(view->GetItemText(0, kColInterest), "Initial");
+    Run(Step{Scroll}, 4);
+    EXPECT_EQ(view->GetItemText(0, kColInterest), "Minor");
+    Step custom{Scroll};
+    NotificationCopy n = Make(custom, 102);
+    std::string now = view->GetItemText(0, kColInterest);
+    handlers->OnCustomScrolling(n); // type 102 is left alone
+    EXPECT_EQ(view->GetItemText(0, kColInterest), now);
+}
+
+// The window title and URL control of a process, read from real windows of this process.
+TEST(HandlerServices, WindowTitleAndUrlControlOfAProcess) {
+    CWin32HandlerServices services(nullptr);
+    const DWORD self = GetCurrentProcessId();
+    EXPECT_EQ(services.WindowTitleOfProcess(self), "");
+    // A popup without a frame edge and an invisible captioned window do not count.
+    HWND popup = CreateWindowExA(0, "STATIC", "Popup Probe", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
+                                 nullptr, nullptr, nullptr, nullptr);
+    HWND hidden = CreateWindowExA(0, "STATIC", "Hidden Probe", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50,
+                                  nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(popup && hidden);
+    EXPECT_EQ(services.WindowTitleOfProcess(self), "");
+    EXPECT_EQ(services.WindowUrlOfProcess(self, 1234), "N/A");
+    HWND main = CreateWindowExA(0, "STATIC", "Orders - Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                                0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(main);
+    HWND url = CreateWindowExA(0, "EDIT", "http://orders/main", WS_CHILD | WS_VISIBLE, 0, 0, 200,
+                               20, main, reinterpret_cast<HMENU>(1234), nullptr, nullptr);
+    ASSERT_TRUE(url);
+    EXPECT_EQ(services.WindowTitleOfProcess(self), "Orders - Main");
+    EXPECT_EQ(services.WindowTitleOfProcess(self + 4), "");
+    const struct {
+        int32_t control;
+        const char* want;
+    } cases[] = {{1234, "http://orders/main"}, {0, "N/A"}, {4321, "N/A"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(services.WindowUrlOfProcess(self, c.control), c.want) << c.control;
+    EXPECT_EQ(services.ServerName(0x0100A8C0u, 0), "192.168.0.1");
+    EXPECT_EQ(services.PerformanceIndex(), 0.0f);
+    DestroyWindow(main);
+    DestroyWindow(hidden);
+    DestroyWindow(popup);
+}
+
+} // namespace
