@@ -787,9 +787,14 @@ void CAgentData::ProcessAliases(uint32_t pid, uint32_t tid, bool pidOnly) {
     if (t.size() > 510)
         t.resize(510);
     LogMsg(2, 1, "Alias_Clause processed Title=%s Length=%d", t.c_str(), int(t.size()));
-    t = env_.Rules->AliasTitle(index, t);
+    // An empty answer means that no rule applied: the text stays as it is.
+    std::string alias = env_.Rules->AliasTitle(index, t);
+    if (!alias.empty())
+        t = alias;
     LogMsg(2, 1, "Alias processed Title=%s Length=%d", t.c_str(), int(t.size()));
-    t = env_.Rules->AliasPhrase(index, t);
+    alias = env_.Rules->AliasPhrase(index, t);
+    if (!alias.empty())
+        t = alias;
     LogMsg(2, 1, "Alias_phrase processed Title=%s Length=%d", t.c_str(), int(t.size()));
     if (env_.Rows)
         env_.Rows->UpdateTitleSlot(pid, tid, titleField, t.c_str());

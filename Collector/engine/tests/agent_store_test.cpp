@@ -394,6 +394,15 @@ TEST_F(Store, AliasesFollowTheApplicationKind) {
     EXPECT_STREQ(r->Title, "orders-url");
     ASSERT_EQ(rows.slots.size(), 3u);
     EXPECT_EQ(rows.slots[2], std::make_pair(std::string("Orders page"), std::string("orders-url")));
+
+    // No rule for the title: the rules answer empty and the title stays.
+    store->MAPCreateData(3, 1, ACTIVE, 0.0f, false);
+    store->SetTransactionTitle(3, 1, "Invoice entry", "Invoices", false, "t", 0);
+    store->SetAppId(3, 1, false, 103);
+    store->ProcessAliases(3, 1, false);
+    r = store->GetDataPointer(3, 1, false);
+    EXPECT_STREQ(r->Transaction, "Invoice entry");
+    EXPECT_STREQ(r->Title, "Invoices");
 }
 
 TEST_F(Store, BrowseInterestSequence) {

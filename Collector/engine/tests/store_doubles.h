@@ -83,11 +83,12 @@ struct TableRules : qor::BehaviourRules {
         return excludeIf.empty() || std::string(title).find(excludeIf) == std::string::npos;
     }
     std::string AliasClause(int, const std::string& t) override { return t; }
+    // Empty when no rule applies, as the module store answers.
     std::string AliasTitle(int, const std::string& t) override {
         auto it = titleAliases.find(t);
-        return it == titleAliases.end() ? t : it->second;
+        return it == titleAliases.end() ? std::string() : it->second;
     }
-    std::string AliasPhrase(int, const std::string& t) override { return t; }
+    std::string AliasPhrase(int, const std::string&) override { return std::string(); }
     std::string AliasUrl(int, const std::string& u) override {
         auto it = urlAliases.find(u);
         return it == urlAliases.end() ? std::string() : it->second;
