@@ -25,8 +25,8 @@ public:
     virtual std::string NativePath(const std::string& path) { return path; }
     // The system-wide id of a registered window message; 0 when registration fails.
     virtual uint32_t RegisterMessage(const std::string& name) = 0;
-    // String value of HKEY_LOCAL_MACHINE\subKey, else HKEY_CURRENT_USER\subKey; untrimmed;
-    // false when neither can be read or it does not fit in 255 bytes.
+    // String value of HKEY_LOCAL_MACHINE\subKey (machine-wide only); untrimmed;
+    // false when it cannot be read or does not fit in 255 bytes.
     virtual bool QueryRegistryString(const std::string& subKey, const std::string& valueName,
                                      std::string& value) = 0;
 };

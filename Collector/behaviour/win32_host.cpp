@@ -71,8 +71,9 @@ public:
 
     bool QueryRegistryString(const std::string& subKey, const std::string& valueName,
                              std::string& value) override {
-        return QueryUnder(HKEY_LOCAL_MACHINE, subKey, valueName, value) ||
-               QueryUnder(HKEY_CURRENT_USER, subKey, valueName, value);
+        // A module name decides what is monitored for every user of the machine: only the
+        // machine-wide value counts, never one a user sets for himself.
+        return QueryUnder(HKEY_LOCAL_MACHINE, subKey, valueName, value);
     }
 };
 

@@ -4,7 +4,9 @@
 //
 //   lsp_standin.exe SCRIPT
 //   pid N | path TEXT | connect A.B.C.D PORT | close A.B.C.D PORT | send N | recv N |
-//   raw FLAGS LEN PRESENT ACTUAL | timed COUNT SIZE [GAP_US] | end | eop | wait EVENT
+//   raw FLAGS LEN PRESENT ACTUAL | timed COUNT SIZE [GAP_US] | end | eop | wait EVENT |
+//   server A.B.C.D PORT (remote end of later data records) | sendtext TEXT | recvtext TEXT
+//   (TEXT with \r and \n written as those two characters)
 //   (timed: SEND_DATA records whose first 8 data bytes hold the performance counter)
 #include "sds_protocol.h"
 
@@ -30,6 +32,8 @@ struct Feeder {
     HANDLE pipe = nullptr;
     uint32_t pid = GetCurrentProcessId();
     char path[kPathSize] = "C:\\apps\\monitored.exe";
+    uint32_t addr = 0;
+    uint16_t port = 0;
 
     SdsMessageHeader Header(uint32_t flags) const {
         SdsMessageHeader h;
@@ -60,9 +64,15 @@ struct Feeder {
         std::vector<char> data(n);
         for (int i = 0; i < n; ++i)
             data[i] = static_cast<char>(i % 251);
+        return Bytes(flags, data);
+    }
+
+    bool Bytes(uint32_t flags, const std::vector<char>& data) {
         SdsMessageHeader h = Header(flags);
-        h.dataLength = n;
-        h.dataPresent = n > 0 ? 1 : 0;
+        h.dataLength = static_cast<int32_t>(data.size());
+        h.dataPresent = data.empty() ? 0 : 1;
+        h.remoteAddr = addr;
+        h.remotePort = port;
         return Write(h, data);
     }
 };
@@ -130,6 +140,21 @@ int main(int argc, char** argv) {
             h.remoteAddr = Address(a);
             h.remotePort = static_cast<uint16_t>(n);
             ok = f.Write(h, {});
+        } else if (cmd == "server") {
+            std::sscanf(rest, "%299s %d", a, &n);
+            f.addr = Address(a);
+            f.port = static_cast<uint16_t>(n);
+        } else if (cmd == "sendtext" || cmd == "recvtext") {
+            std::vector<char> data;
+            for (const char* p = rest; *p; ++p) {
+                if (p[0] == '\\' && (p[1] == 'r' || p[1] == 'n')) {
+                    data.push_back(p[1] == 'r' ? '\r' : '\n');
+                    ++p;
+                } else {
+                    data.push_back(*p);
+                }
+            }
+            ok = f.Bytes(cmd == "sendtext" ? SEND_BYTE | SEND_DATA : RECV_BYTE | RECV_DATA, data);
         } else if (cmd == "send") {
             ok = f.Data(SEND_BYTE | SEND_DATA, std::atoi(rest));
         } else if (cmd == "recv") {

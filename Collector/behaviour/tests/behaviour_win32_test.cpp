@@ -80,11 +80,16 @@ TEST(Win32Behaviour, RegisteredMessageMatchesAnotherProcess) {
 
 TEST(Win32Behaviour, ModuleNamedByRegistryValue) {
     const char* keyPath = "Software\\QorBehaviourTest\\Paths";
+    RegistryKey machine(HKEY_LOCAL_MACHINE, keyPath);
+    ASSERT_TRUE(machine.Ok()) << "HKEY_LOCAL_MACHINE is not writable in this prefix";
+    ASSERT_TRUE(machine.Set("Editor", "  notepad.exe  "));
+    ASSERT_TRUE(machine.Set("Short", "x"));
+    ASSERT_TRUE(machine.Set("Long", std::string(300, 'L')));
+    // A user's own value never names a module: machine-wide behaviour is not his to set.
     RegistryKey user(HKEY_CURRENT_USER, keyPath);
     ASSERT_TRUE(user.Ok());
-    ASSERT_TRUE(user.Set("Editor", "  notepad.exe  "));
-    ASSERT_TRUE(user.Set("Short", "x"));
-    ASSERT_TRUE(user.Set("Long", std::string(300, 'L')));
+    ASSERT_TRUE(user.Set("UserOnly", "calc.exe"));
+    ASSERT_TRUE(user.Set("Editor", "wordpad.exe"));
     struct Case {
         const char* line;
         const char* name;
@@ -94,6 +99,7 @@ TEST(Win32Behaviour, ModuleNamedByRegistryValue) {
         {"MODULE=Software\\QorBehaviourTest\\Paths;Short", "SOFTWARE\\QORBEHAVIOURTEST\\PAT"},
         {"MODULE=Software\\QorBehaviourTest\\Paths;Long", "SOFTWARE\\QORBEHAVIOURTEST\\PAT"},
         {"MODULE=Software\\QorBehaviourTest\\Paths;Missing", "SOFTWARE\\QORBEHAVIOURTEST\\PAT"},
+        {"MODULE=Software\\QorBehaviourTest\\Paths;UserOnly", "SOFTWARE\\QORBEHAVIOURTEST\\PAT"},
         {"MODULE=Software\\QorBehaviourTest\\None;Editor", "SOFTWARE\\QORBEHAVIOURTEST\\NON"},
     };
     for (const Case& c : cases) {
@@ -101,16 +107,9 @@ TEST(Win32Behaviour, ModuleNamedByRegistryValue) {
         r.ReadOne(std::string(c.line) + "\r\n");
         EXPECT_EQ(r.Store.GetModuleName(0), c.name) << c.line;
     }
-    // The machine-wide value wins over the user's.
-    RegistryKey machine(HKEY_LOCAL_MACHINE, keyPath);
-    if (machine.Ok() && machine.Set("Editor", "wordpad.exe")) {
-        Reading r("w32reglm");
-        r.ReadOne("MODULE=Software\\QorBehaviourTest\\Paths;Editor\r\n");
-        EXPECT_EQ(r.Store.GetModuleName(0), "WORDPAD.EXE");
-        EXPECT_EQ(r.Store.ReadRegistryString(keyPath, "Editor"), "wordpad.exe");
-    } else {
-        ADD_FAILURE() << "HKEY_LOCAL_MACHINE is not writable in this prefix";
-    }
+    Reading r("w32reglm");
+    EXPECT_EQ(r.Store.ReadRegistryString(keyPath, "Editor"), "notepad.exe");
+    EXPECT_EQ(r.Store.ReadRegistryString(keyPath, "UserOnly"), "");
 }
 
 TEST(Win32Behaviour, FolderListing) {

@@ -1,0 +1,43 @@
+// What a socket event record changes in the Collector: the store's timing (under the
+// store's own lock), the application records of the shared memory, and the channel's
+// injectors, which the Win32 document supplies.
+#pragma once
+
+#include <cstdint>
+
+#include "agent_data.h"
+#include "sds_client.h"
+#include "shared_memory.h"
+
+namespace qor {
+
+class StoreSdsDocument : public SdsDocument {
+public:
+    // `apps` are the application records of the shared memory (kMaxApplications of them).
+    StoreSdsDocument(CAgentData& store, ApplicationEntry* apps, int32_t enableResponseTime)
+        : store_(store), apps_(apps), enableResponseTime_(enableResponseTime) {}
+
+    // Whether a socket send counts for segmentation (and sets the client time).
+    bool OnSDSSend(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t address,
+                   int32_t timingActive) override;
+    void SetSdsReceiveTick(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t tick) override;
+    void SetRoundTripTimes(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t rtt1, uint32_t rtt2,
+                           uint32_t address) override;
+    void CountNetworkTime(uint32_t pid, uint32_t tid, bool pidOnly, int32_t length,
+                          uint32_t smallSize, uint32_t largeSize, int kind) override;
+    bool AddAndCheckTime(uint32_t pid, int32_t bytes, int32_t requests, uint32_t timeout, int port,
+                         const char* label) override;
+    bool GetHttpUrlFlag(uint32_t pid, uint32_t tid, bool pidOnly) override;
+    void SetSocketDataStatus(int32_t module, int32_t status) override;
+    void LastProcessAndThread(int32_t module, uint32_t& pid, uint32_t& tid) override;
+    int32_t TimingInterfaceActive(int32_t module) override;
+
+private:
+    ApplicationEntry* App(int32_t module) const;
+
+    CAgentData& store_;
+    ApplicationEntry* apps_;
+    int32_t enableResponseTime_;
+};
+
+} // namespace qor
