@@ -118,9 +118,9 @@ DWORD Mailbox::Run() {
                     break;
                 Sleep(1);
             }
-            // The writers serialise among themselves with QORMUTEX and write the code last;
-            // the reader takes no lock: a writer holds the mutex while it waits for this
-            // mailbox to be freed.
+            // The writers serialise among themselves with QORMUTEX, fill the block only
+            // while the mailbox is free and write the code last; the reader frees the
+            // mailbox only after its copy, so it needs no lock of its own.
             uint32_t code = *static_cast<volatile uint32_t*>(&v->NotificationCode);
             if (code == kMailboxStop)
                 break;
