@@ -860,20 +860,24 @@ void CAgentDoc::OnPellamComplete(int k, const qor::NotificationCopy& n) {
     Seen("OnPellamComplete", k, n);
 }
 void CAgentDoc::OnConnectNode(const qor::NotificationCopy& n) {
-    Seen("OnConnectNode", 0, n);
+    if (auto* h = Handlers())
+        h->OnConnectNode(n);
 }
 void CAgentDoc::UpdateElapsedTime(const qor::NotificationCopy& n) {
-    Seen("UpdateElapsedTime", 0, n);
+    if (auto* h = Handlers())
+        h->UpdateElapsedTime(n);
 }
 std::string CAgentDoc::OnApplStatusText(const qor::NotificationCopy& n) {
     auto* h = Handlers();
     return h ? h->OnApplStatusText(n) : std::string();
 }
 void CAgentDoc::OnHttpUrl(const qor::NotificationCopy& n) {
-    Seen("OnHttpUrl", 0, n);
+    if (auto* h = Handlers())
+        h->OnHttpUrl(n);
 }
 void CAgentDoc::OnWindowUrl(const qor::NotificationCopy& n) {
-    Seen("OnWindowUrl", 0, n);
+    if (auto* h = Handlers())
+        h->OnWindowUrl(n);
 }
 void CAgentDoc::UpdateWindowTitle(const qor::NotificationCopy& n) {
     if (auto* h = Handlers())

@@ -80,6 +80,10 @@ public:
     void OnFtpCancel(const NotificationCopy& n);
     void OnKeyStop(const NotificationCopy& n);
     void OnKeyInterrupt(int variant, const NotificationCopy& n);
+    void OnConnectNode(const NotificationCopy& n);
+    void UpdateElapsedTime(const NotificationCopy& n);
+    void OnHttpUrl(const NotificationCopy& n);
+    void OnWindowUrl(const NotificationCopy& n);
 
     std::string ExtractUrl(const std::string& statusText) const;
 
@@ -127,10 +131,16 @@ private:
     void Scroll(const Note& n);
     void FtpEnd(const Note& n, bool cancelled);
     void ReportToArm(const Note& n, bool pidOnly, const std::string& appName);
+    uint32_t HttpTimeout(const Note& n) const;
+    bool HttpTimedOut(Note& n, bool pidOnly, const char* storeLabel, const char* completeLabel,
+                      const char* logForm);
+    void ElapsedTime(Note& n);
 
     HandlerContext c_;
     int32_t language1_ = 0;
     int32_t language2_ = 0;
+    // Only the first window-URL event of a run that finds a startable pending start starts it.
+    bool firstWindowUrl_ = true;
 };
 
 } // namespace qor

@@ -191,6 +191,10 @@ enum Op {
     Interrupt,
     Interrupt1, // a: status text
     Scroll,
+    Connect,
+    Receive,
+    HttpUrl, // b: the URL
+    WindowUrl,
 };
 
 struct Step {
@@ -213,6 +217,7 @@ struct AppRecord {
     const char* moduleUrl = "";
     uint32_t server = 0; // address of the last socket-data update
     int32_t api = 0;     // timing-interface flag
+    int32_t urlControl = 0;
 };
 
 struct Config {
@@ -249,7 +254,8 @@ struct Scenario {
     size_t armReports = 0;
     std::vector<uint32_t> sapWindows = {};
     std::vector<std::pair<std::string, size_t>> logs = {};
-    int pending = -1; // pending starts left, -1 not compared
+    int pending = -1;                     // pending starts left, -1 not compared
+    const char* moduleUrlAfter = nullptr; // the application record's module URL at the end
 };
 
 std::string Text(size_t n, char c) {
@@ -644,6 +650,147 @@ const std::vector<Scenario>& Scenarios() {
          {{100, 200, false, COMPLETED}},
          {},
          1},
+        // Socket connects and receives, URLs from socket data and from the URL control.
+        {"a connect inside the pending-start window starts the transaction",
+         {104, 0, 3000},
+         {},
+         {{Activate, 0, "Orders"}, {Connect, 400, "Orders"}},
+         {{"Active", "100 200", nullptr, nullptr, "00:00:00.400"}},
+         {{100, 200, false, ACTIVE}},
+         {},
+         0,
+         {},
+         {{"OnConnectNode() pid=100 tid=200 Index=1 Appid=104 SDSStatuc=0", 1}},
+         0},
+        {"a connect without a pending start changes nothing",
+         {104, 0, 3000},
+         {},
+         {{Connect, 0, "Orders"}},
+         {},
+         {{100, 200, false, 0}},
+         {},
+         0,
+         {},
+         {{"OnConnectNode() pid=100", 1}},
+         0},
+        {"a connect of a process with an active transaction changes nothing",
+         {},
+         {},
+         {{Activate, 0, "Orders"}, {Connect, 100, "Next"}},
+         {{"Active", "100 200", "N/A", "Orders {N/A}"}},
+         {{100, 200, false, ACTIVE}},
+         {},
+         0,
+         {},
+         {},
+         0},
+        {"a receive starts a pending start and the next one folds the wait into the connect time",
+         {104, 0, 3000},
+         {},
+         {{Activate, 0, "Orders"}, {Receive, 300, "Orders"}, {Receive, 250}, {Receive, 100}},
+         {{"Active", "100 200", nullptr, nullptr, "00:00:00.550"}},
+         {{100, 200, false, ACTIVE}},
+         {},
+         0,
+         {},
+         {{"UpdateElapsedTime() pid=100 tid=200 iPidFlag=0 Update for pending start forced "
+           "Complete and Activate!",
+           1}},
+         0},
+        {"a receive after the update time-out completes the transaction",
+         {4, 0, 0, 1000},
+         {},
+         {{Activate, 0, "Orders"}, {Update, 100, "Orders"}, {Receive, 1001}},
+         {{"Completed", "100 200"}},
+         {{100, 200, false, COMPLETED}},
+         {},
+         1,
+         {},
+         {{"OnCustomComplete(UpdateElapsedTime(TO))", 1}, {"TIMEOUT", 1}}},
+        {"a receive at the update time-out keeps the transaction",
+         {4, 0, 0, 1000},
+         {},
+         {{Activate, 0, "Orders"}, {Update, 100, "Orders"}, {Receive, 1000}},
+         {{"Active", "100 200"}},
+         {{100, 200, false, ACTIVE}},
+         {},
+         0},
+        {"an HTTP URL goes to the process's active row below the top row, once",
+         {},
+         {},
+         {{Activate, 0, "Orders"},
+          {Activate, 10, "Other", 300, 1, 0, "", "", 101},
+          {HttpUrl, 10, "", 200, 1, 0, "http://shop.example.com/cart"},
+          {HttpUrl, 10, "", 200, 1, 0, "http://shop.example.com/later"}},
+         {{"Active", "101 300", "N/A"}, {"Active", "100 200", "http://shop.example.com/cart"}},
+         {{100, 200, false, ACTIVE}, {101, 300, false, ACTIVE}},
+         {},
+         0},
+        {"an HTTP URL that is n/a or empty is not taken, and none starts a transaction",
+         {104, 0, 3000},
+         {},
+         {{HttpUrl, 0, "", 200, 1, 0, "http://early.example.com/"},
+          {Activate, 0, "Orders"},
+          {Connect, 10},
+          {HttpUrl, 10, "", 200, 1, 0, "N/a"},
+          {HttpUrl, 10, "", 200, 1, 0, ""}},
+         {{"Active", "100 200", ""}},
+         {{100, 200, false, ACTIVE}},
+         {},
+         0},
+        {"the first window URL starts a pending start, a later one only re-arms",
+         {104, 0, 3000},
+         {},
+         {{Activate, 0, "Orders"},
+          {WindowUrl, 100},
+          {Activate, 10, "Other", 300, 1, 0, "", "", 101},
+          {WindowUrl, 2500, "", 300, 1, 0, "", "", 101},
+          {Update, 2000, "Other", 300, 1, 0, "", "", 101}},
+         {{"Active", "101 300"}, {"Active", "100 200"}},
+         {{100, 200, false, ACTIVE}, {101, 300, false, ACTIVE}},
+         {},
+         0,
+         {},
+         {{"OnWindowUrl() Pid=100 Tid=200 iPidFlag=0 Activate transaction", 1},
+          {"OnWindowUrl() Pid=101", 0},
+          {"OnWindowUrl(Entry) pid=101 tid=300 PIDONLY=NO nActiveSlot=-1", 1}},
+         0},
+        {"a window URL fills a Transaction column showing N/A and clears the module URL",
+         {4, 0, 0, 0, "http://portal.example.com/orders", 0, 0, 1061},
+         {},
+         {{Activate, 0, "Orders"}, {WindowUrl, 100}},
+         {{"Active", "100 200", "http://portal.example.com/orders"}},
+         {{100, 200, false, ACTIVE}},
+         {},
+         0,
+         {},
+         {},
+         -1,
+         ""},
+        {"a window URL of N/A leaves the Transaction column and clears the module URL",
+         {4, 0, 0, 0, "N/A", 0, 0, 1061},
+         {},
+         {{Activate, 0, "Orders"}, {WindowUrl, 100}},
+         {{"Active", "100 200", "N/A"}},
+         {{100, 200, false, ACTIVE}},
+         {},
+         0,
+         {},
+         {},
+         -1,
+         ""},
+        {"without a URL control id the module URL is cleared but not shown",
+         {4, 0, 0, 0, "http://portal.example.com/orders"},
+         {},
+         {{Activate, 0, "Orders"}, {WindowUrl, 100}},
+         {{"Active", "100 200", "N/A"}},
+         {{100, 200, false, ACTIVE}},
+         {},
+         0,
+         {},
+         {},
+         -1,
+         ""},
     };
     return all;
 }
@@ -727,6 +874,7 @@ protected:
         std::strcpy(e.ModuleUrl, a.moduleUrl);
         e.ServerAddress = a.server;
         e.ApiActive = a.api;
+        e.UrlControlId = a.urlControl;
     }
 
     NotificationCopy Make(const Step& s, int32_t type) {
@@ -737,7 +885,9 @@ protected:
                                          QOR_RESPONSE_SB,       QOR_FTP_START,
                                          QOR_FTP_DONE,          QOR_FTP_CANCEL,
                                          QOR_KEY_STOP,          QOR_KEY_INTERRUPT,
-                                         QOR_KEY_INTERRUPT_1,   QOR_BROWSE_INTEREST};
+                                         QOR_KEY_INTERRUPT_1,   QOR_BROWSE_INTEREST,
+                                         QOR_CUSTOM_CONNECT,    QOR_CUSTOM_RECV,
+                                         QOR_HTTP_URL,          QOR_WINDOW_URL};
         NotificationCopy n;
         n.code = codes[s.op];
         NotificationBlock& b = n.block;
@@ -829,6 +979,18 @@ protected:
             break;
         case Scroll:
             handlers->OnScrolling(n);
+            break;
+        case Connect:
+            handlers->OnConnectNode(n);
+            break;
+        case Receive:
+            handlers->UpdateElapsedTime(n);
+            break;
+        case HttpUrl:
+            handlers->OnHttpUrl(n);
+            break;
+        case WindowUrl:
+            handlers->OnWindowUrl(n);
             break;
         }
     }
@@ -927,6 +1089,8 @@ TEST_F(HandlersTest, Scenarios) {
             EXPECT_EQ(CountLines(l.first), l.second) << l.first;
         if (sc.pending >= 0)
             EXPECT_EQ(store->PendingCount(), size_t(sc.pending));
+        if (sc.moduleUrlAfter)
+            EXPECT_STREQ(shared->Applications[1].ModuleUrl, sc.moduleUrlAfter);
     }
 }
 
