@@ -456,9 +456,8 @@ TEST_F(SdsService, BadLengthsEndOnlyTheirPipeAndALargeRecordArrivesWhole) {
     for (const char* bad : {"raw 8 -5 1 0", "raw 8 2000000 1 0"}) {
         SCOPED_TRACE(bad);
         RunStandin({kPath, bad, "send 30"});
-        EXPECT_NE(ReadText(log).find(std::string("bad data length ") +
-                                     (bad[6] == '-' ? "-5" : "2000000")),
-                  std::string::npos);
+        EXPECT_TRUE(WaitForText(log, std::string("bad data length ") +
+                                         (bad[6] == '-' ? "-5" : "2000000")));
     }
     ASSERT_EQ(RunStandin({kPath, "send 102400", "end"}).exitCode, 0);
     int length = 0;
@@ -488,7 +487,7 @@ TEST_F(SdsService, AClientThatDiedIsRemovedAtItsFirstMatchingRecord) {
     ASSERT_EQ(RunStandin({"path C:\\DOOMED.EXE", "send 5"}).exitCode, 0);
     EXPECT_TRUE(WaitUntil([&] { return area.CountNamed("DOOMED") == 0; }, 20000));
     EXPECT_EQ(area.FreeCount(), free + 1);
-    EXPECT_NE(ReadText(BinFolder() + "lx2mgr.log").find("CI removed"), std::string::npos);
+    EXPECT_TRUE(WaitForText(BinFolder() + "lx2mgr.log", "CI removed"));
 }
 
 TEST_F(SdsService, AClientThatStopsReadingDoesNotHoldUpTheOthers) {
@@ -509,7 +508,7 @@ TEST_F(SdsService, AClientThatStopsReadingDoesNotHoldUpTheOthers) {
     EXPECT_EQ(reader.Records().size(), static_cast<size_t>(kRecords));
     stalled.LetGo();
     EXPECT_EQ(stalled.WaitExit(20000), 0);
-    EXPECT_NE(ReadText(BinFolder() + "lx2mgr.trc").find("records dropped"), std::string::npos);
+    EXPECT_TRUE(WaitForText(BinFolder() + "lx2mgr.trc", "records dropped"));
 }
 
 TEST_F(SdsService, ManagerPostsEventMessagesToWindowsOfTheRegisteringProcess) {
@@ -713,7 +712,7 @@ TEST_F(SdsService, ManagerTraceByRequestAndLogLines) {
     DeleteFileA(trace.c_str());
     ASSERT_TRUE(manager.Start("/t"));
     ASSERT_EQ(RunStandin({kPath, "send 1"}).exitCode, 0);
-    EXPECT_NE(ReadText(trace).find("AtoS AppToSrvToReq thread started"), std::string::npos);
+    EXPECT_TRUE(WaitForText(trace, "AtoS AppToSrvToReq thread started"));
 }
 
 TEST_F(SdsService, BrokerRecordsReachBrokerGetSessionsOnly) {

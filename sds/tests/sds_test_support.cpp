@@ -43,6 +43,17 @@ std::string ReadText(const std::string& path) {
     return s.str();
 }
 
+bool WaitForText(const std::string& path, const std::string& text, unsigned timeoutMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (ReadText(path).find(text) != std::string::npos)
+            return true;
+        if (GetTickCount() - start >= timeoutMs)
+            return false;
+        Sleep(20);
+    }
+}
+
 bool WaitUntil(const std::function<bool()>& done, DWORD ms) {
     for (DWORD waited = 0;; waited += 20) {
         if (done())

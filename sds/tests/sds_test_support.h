@@ -17,6 +17,8 @@ std::string BinFolder(); // with the trailing backslash
 std::string UniqueName(const char* stem);
 std::vector<std::string> ReadLines(const std::string& path);
 std::string ReadText(const std::string& path);
+// True once the file holds the text; the manager writes its log from its own threads.
+bool WaitForText(const std::string& path, const std::string& text, unsigned timeoutMs = 10000);
 // Polls `done` every 20 ms for at most `ms`.
 bool WaitUntil(const std::function<bool()>& done, DWORD ms);
 
