@@ -360,22 +360,35 @@ bool CAgentApp::RunsAsSystem() {
     return g_system_check();
 }
 
+namespace {
+
+// The service with the given access, or null (logged) when the manager or the service cannot
+// be opened; closes the manager when the service is null.
+SC_HANDLE OpenQorSvc(SC_HANDLE* scm, DWORD access, const char* openFailFormat) {
+    *scm = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+    if (!*scm) {
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "Cannot OpenSCManager rc=%i",
+               static_cast<int>(GetLastError()));
+        return nullptr;
+    }
+    SC_HANDLE svc = OpenServiceA(*scm, kServiceName, access);
+    if (!svc) {
+        LogMsg(LOG_ERROR, AREA_ALWAYS, openFailFormat, static_cast<int>(GetLastError()));
+        CloseServiceHandle(*scm);
+    }
+    return svc;
+}
+
+} // namespace
+
 void CAgentApp::NotifyQorSvc(uint32_t code) {
     if (!RunsAsSystem())
         return;
-    SC_HANDLE scm = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
-    if (!scm) {
-        LogMsg(LOG_ERROR, AREA_ALWAYS, "Cannot OpenSCManager rc=%i",
-               static_cast<int>(GetLastError()));
+    SC_HANDLE scm = nullptr;
+    SC_HANDLE svc =
+        OpenQorSvc(&scm, SERVICE_USER_DEFINED_CONTROL, "Cannot OpenService for user codes rc=%i");
+    if (!svc)
         return;
-    }
-    SC_HANDLE svc = OpenServiceA(scm, kServiceName, SERVICE_USER_DEFINED_CONTROL);
-    if (!svc) {
-        LogMsg(LOG_ERROR, AREA_ALWAYS, "Cannot OpenService for user codes rc=%i",
-               static_cast<int>(GetLastError()));
-        CloseServiceHandle(scm);
-        return;
-    }
     SERVICE_STATUS status{};
     if (ControlService(svc, code, &status))
         LogMsg(LOG_ERROR, AREA_ALWAYS, "Service notified with: x%x", static_cast<unsigned>(code));
@@ -389,19 +402,10 @@ void CAgentApp::NotifyQorSvc(uint32_t code) {
 void CAgentApp::StopQorSvc() {
     if (!RunsAsSystem())
         return;
-    SC_HANDLE scm = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
-    if (!scm) {
-        LogMsg(LOG_ERROR, AREA_ALWAYS, "Cannot OpenSCManager rc=%i",
-               static_cast<int>(GetLastError()));
+    SC_HANDLE scm = nullptr;
+    SC_HANDLE svc = OpenQorSvc(&scm, SERVICE_STOP, "Cannot OpenService rc=%i");
+    if (!svc)
         return;
-    }
-    SC_HANDLE svc = OpenServiceA(scm, kServiceName, SERVICE_STOP);
-    if (!svc) {
-        LogMsg(LOG_ERROR, AREA_ALWAYS, "Cannot OpenService rc=%i",
-               static_cast<int>(GetLastError()));
-        CloseServiceHandle(scm);
-        return;
-    }
     SERVICE_STATUS status{};
     if (ControlService(svc, SERVICE_CONTROL_STOP, &status))
         LogMsg(LOG_ERROR, AREA_ALWAYS, "%s stopped.", kServiceName);
