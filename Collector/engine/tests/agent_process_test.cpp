@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "agent_process_fixture.h"
 #include "scrambled_file.h"
 #include "shared_memory.h"
 
@@ -14,176 +15,7 @@
 
 namespace {
 
-const char kProfile[] = "Software\\Norvak\\Tarnex Collector V2.0.3";
-
-std::string Folder() {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string p = path;
-    return p.substr(0, p.rfind('\\') + 1);
-}
-
-// build\win32\Collector\engine\ -> build\win32\bin\QorAgent.exe
-std::string BuiltAgent() {
-    return Folder() + "..\\..\\bin\\QorAgent.exe";
-}
-std::string Tcpack() {
-    return Folder() + "..\\behaviour\\tcpack.exe";
-}
-std::string WriterHelper() {
-    return Folder() + "notify_writer_helper.exe";
-}
-std::string DebugHookStandIn() {
-    return Folder() + "..\\..\\testing\\standins\\debughook\\Debughook.dll";
-}
-
-void SetStoredMode(DWORD mode) {
-    std::string path = std::string(kProfile) + "\\Running Mode";
-    HKEY k = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
-                              &k, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExA(k, "Mode", 0, REG_DWORD, reinterpret_cast<BYTE*>(&mode), sizeof mode);
-    RegCloseKey(k);
-}
-
-struct Proc {
-    HANDLE process = nullptr;
-    DWORD pid = 0;
-    bool Ended(DWORD wait_ms = 0) const {
-        return WaitForSingleObject(process, wait_ms) == WAIT_OBJECT_0;
-    }
-    DWORD ExitCode() const {
-        DWORD c = 999;
-        GetExitCodeProcess(process, &c);
-        return c;
-    }
-};
-
-Proc Launch(const std::string& cmd, const std::string& dir) {
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    std::vector<char> line(cmd.begin(), cmd.end());
-    line.push_back('\0');
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        dir.empty() ? nullptr : dir.c_str(), &si, &pi))
-        return {};
-    CloseHandle(pi.hThread);
-    return {pi.hProcess, pi.dwProcessId};
-}
-
-struct FindCtx {
-    DWORD pid;
-    const char* cls;
-    const char* title;
-    HWND found;
-};
-
-BOOL CALLBACK FindProc(HWND h, LPARAM lp) {
-    auto* c = reinterpret_cast<FindCtx*>(lp);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(h, &pid);
-    if (pid != c->pid)
-        return TRUE;
-    char cls[64] = {}, title[128] = {};
-    GetClassNameA(h, cls, sizeof cls);
-    GetWindowTextA(h, title, sizeof title);
-    if ((c->cls && strcmp(cls, c->cls) != 0) || (c->title && strcmp(title, c->title) != 0))
-        return TRUE;
-    c->found = h;
-    return FALSE;
-}
-
-HWND FindWindowOf(DWORD pid, const char* cls, const char* title) {
-    FindCtx c{pid, cls, title, nullptr};
-    EnumWindows(FindProc, reinterpret_cast<LPARAM>(&c));
-    return c.found;
-}
-
-// Polls (bounded) until the process shows the window or ends.
-HWND WaitForWindow(const Proc& p, const char* cls, const char* title) {
-    for (int i = 0; i < 300; ++i) {
-        if (HWND h = FindWindowOf(p.pid, cls, title))
-            return h;
-        if (p.Ended(100))
-            return nullptr;
-    }
-    return nullptr;
-}
-
-BOOL CALLBACK StaticText(HWND h, LPARAM lp) {
-    char cls[32] = {}, text[512] = {};
-    GetClassNameA(h, cls, sizeof cls);
-    GetWindowTextA(h, text, sizeof text);
-    if (_stricmp(cls, "Static") == 0 && text[0])
-        *reinterpret_cast<std::string*>(lp) += text;
-    return TRUE;
-}
-
-struct Agent : ::testing::Test {
-    std::string root, bin, log_path;
-    std::vector<Proc> procs;
-
-    void SetUp() override {
-        char tmp[MAX_PATH] = {};
-        GetTempPathA(sizeof tmp, tmp);
-        static int n = 0;
-        root = std::string(tmp) + "qoragent_test_" + std::to_string(GetCurrentProcessId()) + "_" +
-               std::to_string(++n) + "\\";
-        bin = root + "bin\\";
-        CreateDirectoryA(root.c_str(), nullptr);
-        CreateDirectoryA(bin.c_str(), nullptr);
-        ASSERT_TRUE(CopyFileA(BuiltAgent().c_str(), (bin + "QorAgent.exe").c_str(), FALSE))
-            << BuiltAgent();
-        // The hook library the Collector loads from its own folder.
-        ASSERT_TRUE(CopyFileA((Folder() + "..\\..\\bin\\QorHook.dll").c_str(),
-                              (bin + "QorHook.dll").c_str(), FALSE));
-        log_path = root + "log\\QorAgent.log";
-        // Process ids come round again: a folder of an earlier run may be here.
-        DeleteFileA(log_path.c_str());
-        DeleteFileA((root + "log\\QorAgent1.log").c_str());
-        RegDeleteKeyA(HKEY_CURRENT_USER, (std::string(kProfile) + "\\General").c_str());
-    }
-    void TearDown() override {
-        for (Proc& p : procs) {
-            if (!p.Ended()) {
-                if (HWND h = FindWindowOf(p.pid, nullptr, "Tarnex Collector"))
-                    PostMessageA(h, WM_CLOSE, 0, 0);
-                if (!p.Ended(20000))
-                    TerminateProcess(p.process, 1);
-            }
-            CloseHandle(p.process);
-        }
-        RegDeleteKeyA(HKEY_CURRENT_USER, (std::string(kProfile) + "\\Running Mode").c_str());
-    }
-    Proc StartAgent(const std::string& args = "") {
-        Proc p = Launch("\"" + bin + "QorAgent.exe\" " + args, bin);
-        EXPECT_NE(p.process, nullptr);
-        procs.push_back(p);
-        return p;
-    }
-    std::string Log() {
-        std::ifstream f(log_path, std::ios::binary);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
-    }
-    // Bounded wait until the log shows `text` (the start-up has got that far).
-    bool WaitForLog(const char* text) {
-        for (int i = 0; i < 300; ++i) {
-            if (Log().find(text) != std::string::npos)
-                return true;
-            Sleep(50);
-        }
-        return false;
-    }
-    void Close(const Proc& p, HWND h) {
-        PostMessageA(h, WM_CLOSE, 0, 0);
-        EXPECT_TRUE(p.Ended(30000));
-        EXPECT_EQ(p.ExitCode(), 0u);
-    }
-};
+using namespace agent_process;
 
 TEST_F(Agent, SecondStartShowsTheBoxOnlyWhenNotHidden) {
     RegDeleteKeyA(HKEY_CURRENT_USER, (std::string(kProfile) + "\\Running Mode").c_str());
@@ -357,30 +189,6 @@ TEST_F(Agent, EndOfTheSessionClosesTheCollectorFirst) {
     EXPECT_LT(asked, closing);
 }
 
-} // namespace
-
-namespace {
-
-// Writes bin\TC\name.dat with the module tool, as the installation's modules are made.
-void PackModule(const std::string& bin, const std::string& name, const std::string& text) {
-    CreateDirectoryA((bin + "TC").c_str(), nullptr);
-    std::string plain = bin + name + ".txt";
-    std::ofstream(plain, std::ios::binary) << text;
-    Proc p =
-        Launch("\"" + Tcpack() + "\" \"" + plain + "\" \"" + bin + "TC\\" + name + ".dat\"", "");
-    ASSERT_NE(p.process, nullptr);
-    ASSERT_TRUE(p.Ended(30000));
-    ASSERT_EQ(p.ExitCode(), 0u);
-    CloseHandle(p.process);
-}
-
-std::string DefaultModule() {
-    std::ifstream f(Folder() + QOR_DEFAULT_MODULE_RELATIVE, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 TEST_F(Agent, WithTheDefaultModuleItRunsActiveWithTheHooksAndClosesInOrder) {
     std::string module = DefaultModule();
     ASSERT_NE(module.find("MODULE"), std::string::npos);
@@ -422,31 +230,6 @@ TEST_F(Agent, WithoutTheHookLibraryStartUpEnds) {
     EXPECT_NE(Log().find("QorHook.Dll is not loaded. Cannot set hooks... Terminating..."),
               std::string::npos)
         << Log();
-}
-
-} // namespace
-
-namespace {
-
-// The records of the day files in folder, decoded.
-std::vector<std::string> DayFileRecords(const std::string& folder) {
-    std::vector<std::string> out;
-    WIN32_FIND_DATAA e;
-    HANDLE f = FindFirstFileA((folder + "*.LOG").c_str(), &e);
-    if (f == INVALID_HANDLE_VALUE)
-        return out;
-    do {
-        std::vector<uint8_t> body;
-        if (qor::ReadScrambledFile((folder + e.cFileName).c_str(), body) !=
-            qor::ScrambledKind::Scrambled)
-            continue;
-        std::string text(body.begin(), body.end());
-        for (size_t from = 0, at; (at = text.find("\r\n", from)) != std::string::npos;
-             from = at + 2)
-            out.push_back(text.substr(from, at - from));
-    } while (FindNextFileA(f, &e));
-    FindClose(f);
-    return out;
 }
 
 TEST_F(Agent, AWritersTransactionReachesTheDayFile) {
