@@ -801,10 +801,6 @@ qor::CTransactionHandlers* CAgentDoc::Handlers() {
     return handlers_.get();
 }
 
-void CAgentDoc::Seen(const char* handler, int arg, const qor::NotificationCopy& n) {
-    LogMsg(LOG_ERROR, AREA_ALWAYS, "Notification %s(%d) code=%u pid=%u tid=%u entry=%d", handler,
-           arg, n.code, n.block.Pid, n.block.Tid, n.entry);
-}
 void CAgentDoc::OnStatusUpdate(int f, const qor::NotificationCopy& n) {
     if (auto* h = Handlers())
         h->OnStatusUpdate(f, n);
@@ -854,10 +850,12 @@ void CAgentDoc::OnCustomScrolling(const qor::NotificationCopy& n) {
         h->OnCustomScrolling(n);
 }
 void CAgentDoc::OnPellamActivate(const qor::NotificationCopy& n) {
-    Seen("OnPellamActivate", 0, n);
+    if (auto* h = Handlers())
+        h->OnPellamActivate(n);
 }
 void CAgentDoc::OnPellamComplete(int k, const qor::NotificationCopy& n) {
-    Seen("OnPellamComplete", k, n);
+    if (auto* h = Handlers())
+        h->OnPellamComplete(k, n);
 }
 void CAgentDoc::OnConnectNode(const qor::NotificationCopy& n) {
     if (auto* h = Handlers())

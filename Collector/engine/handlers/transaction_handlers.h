@@ -84,6 +84,9 @@ public:
     void UpdateElapsedTime(const NotificationCopy& n);
     void OnHttpUrl(const NotificationCopy& n);
     void OnWindowUrl(const NotificationCopy& n);
+    // Timing-interface transactions: a start, and kind 1 update, 2 stop or 3 complete.
+    void OnPellamActivate(const NotificationCopy& n);
+    void OnPellamComplete(int kind, const NotificationCopy& n);
 
     std::string ExtractUrl(const std::string& statusText) const;
 
@@ -135,6 +138,7 @@ private:
     bool HttpTimedOut(Note& n, bool pidOnly, const char* storeLabel, const char* completeLabel,
                       const char* logForm);
     void ElapsedTime(Note& n);
+    void PellamComplete(int kind, const Note& n);
 
     HandlerContext c_;
     int32_t language1_ = 0;

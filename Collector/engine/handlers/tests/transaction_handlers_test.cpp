@@ -107,6 +107,22 @@ std::string HistoryKey(const std::string& line) {
     return f[4] + " " + f[5] + (code == "07" ? "" : " " + code + "/" + f.back());
 }
 
+// "type exe pid-tid state response transaction title application client network server" of
+// a history line.
+std::string HistorySummary(const std::string& line) {
+    std::vector<std::string> f;
+    std::stringstream s(line);
+    std::string item;
+    while (std::getline(s, item, '^'))
+        f.push_back(item);
+    if (f.size() < 27)
+        return "short line: " + line;
+    std::string out;
+    for (int i : {2, 3, 4, 5, 6, 9, 10, 20, 24, 25, 26})
+        out += (out.empty() ? "" : " ") + f[size_t(i)];
+    return out;
+}
+
 std::string ProgramFolder() {
     char path[MAX_PATH];
     GetModuleFileNameA(nullptr, path, MAX_PATH);
@@ -158,6 +174,20 @@ struct ArmLink {
         }
         return n;
     }
+    // "tran=... status=... response=..." of every reported transaction and segment.
+    std::vector<std::string> ReportLines() {
+        std::vector<std::string> out;
+        char buf[8192];
+        for (int i = 0; i < Count(); ++i) {
+            Call(i, buf, sizeof buf);
+            std::string c = buf;
+            if (c.rfind("report_transaction ", 0) != 0)
+                continue;
+            const size_t from = std::strlen("report_transaction ");
+            out.push_back(c.substr(from, c.find(" stop=") - from));
+        }
+        return out;
+    }
 };
 
 struct Services : HandlerServices {
@@ -195,6 +225,13 @@ enum Op {
     Receive,
     HttpUrl, // b: the URL
     WindowUrl,
+    // Timing interface: a the transaction name, b the executable ("orders.exe" when empty).
+    PStart,
+    PStop,
+    PUpdate,
+    PComplete,
+    POther,   // a completion of a kind of its own (0)
+    SetTimes, // the record's client time (arg) and network time (a) as socket data leave them
 };
 
 struct Step {
@@ -218,6 +255,9 @@ struct AppRecord {
     uint32_t server = 0; // address of the last socket-data update
     int32_t api = 0;     // timing-interface flag
     int32_t urlControl = 0;
+    const char* lastTitle = ""; // both records
+    uint32_t lastPid = 0;       // both records: ids of the last event
+    uint32_t lastTid = 0;
 };
 
 struct Config {
@@ -235,6 +275,11 @@ struct Row {
     const char* transaction = nullptr;
     const char* title = nullptr;
     const char* connect = nullptr;
+    const char* download = nullptr;
+    const char* client = nullptr;
+    const char* network = nullptr;
+    const char* server = nullptr;
+    const char* exe = nullptr;
 };
 
 struct State {
@@ -795,6 +840,216 @@ const std::vector<Scenario>& Scenarios() {
     return all;
 }
 
+// Timing-interface transactions: record 1 carries the module when one is named.
+struct PellamScenario {
+    const char* name;
+    AppRecord app;
+    const char* module;   // record 1's module name; "" none
+    int32_t responseTime; // ENABLE_RESPONSE_TIME
+    int32_t iea;          // the store applies include and exclude rules
+    std::vector<Step> steps;
+    std::vector<Row> rows;
+    std::vector<State> states;
+    std::vector<std::string> history; // HistorySummary of each record
+    std::vector<std::string> arm;     // ARM report lines
+    std::vector<std::pair<std::string, size_t>> logs = {};
+    const char* statusBar = nullptr; // first pane at the end
+    const char* moduleUrlAfter = nullptr;
+};
+
+const char kMinimal[] = "00:00:00.000";
+
+const std::vector<PellamScenario>& PellamScenarios() {
+    static const std::vector<PellamScenario> all = {
+        {"a start without a module is keyed by the process alone, with type 90 and N/A",
+         {},
+         "",
+         0,
+         0,
+         {{PStart, 0, "Pay", 200, 1, 0, "nomodule.exe"}},
+         {{"Active", "100 200", "Pay", "N/A", kMinimal, kMinimal, kMinimal, kMinimal, kMinimal,
+           "NOMODULE.EXE"}},
+         {{100, 200, true, ACTIVE}, {100, 200, false, 0}},
+         {},
+         {}},
+        {"without a module another thread's start stops the process's transaction, unreported",
+         {},
+         "",
+         0,
+         0,
+         {{PStart, 0, "Pay", 200, 1, 0, "nomodule.exe"},
+          {PUpdate, 300, "Pay", 200, 1, 0, "nomodule.exe"},
+          {PStart, 100, "Ship", 201, 1, 0, "nomodule.exe"}},
+         {{"Active", "100 201", "Ship", "N/A"}, {"Completed", "100 200", "N/A - Pay", "N/A"}},
+         {{100, 201, true, ACTIVE}},
+         {"90   064-0c8 09 0.300 N/A Pay   0.000 0.000 0.000"},
+         {},
+         {{"ARM transaction of application index", 0}}},
+        {"two starts with a module: the first is stopped and reported before the second row",
+         {4},
+         "ORDERS.EXE",
+         0,
+         0,
+         {{PStart, 0, "Pay"}, {PUpdate, 300, "Pay"}, {PStart, 100, "Ship"}},
+         {{"Active", "100 200", "Ship", "N/A", nullptr, kMinimal, nullptr, nullptr, nullptr,
+           "ORDERS.EXE"},
+          {"Completed", "100 200", "N/A - Pay", "N/A", nullptr, "00:00:00.300", "00:00:00.300",
+           kMinimal, kMinimal}},
+         {{100, 200, false, ACTIVE}},
+         {"90 ORDERS.EXE 064-0c8 09 0.300 N/A Pay Orders 0.000 0.000 0.000"},
+         {"tran=Orders status=0 response=300000000", "tran=Client Time status=0 response=300000000",
+          "tran=Network Time status=0 response=0", "tran=Application Time status=0 response=0"}},
+        {"a stop right after the start has no times: nothing to report, no closing steps",
+         {4},
+         "ORDERS.EXE",
+         0,
+         0,
+         {{PStart, 0, "Pay"}, {PStop, 300, "Pay"}, {PStop, 10, "Pay"}},
+         {{"Completed", "100 200", "Pay", "N/A", kMinimal, kMinimal, kMinimal, kMinimal, kMinimal}},
+         {{100, 200, false, COMPLETED}},
+         {},
+         {},
+         {{"Failed segmentation test", 1}}},
+        {"update with overflow: client 600 and network 500 of 1000 give 150 and 250",
+         {4},
+         "ORDERS.EXE",
+         1,
+         0,
+         {{PStart, 0, "Pay"}, {SetTimes, 0, "500", 200, 1, 600}, {PUpdate, 1000, "Pay"}},
+         {{"Active", "100 200", "N/A - Pay", "N/A", kMinimal, "00:00:01.000", "00:00:00.600",
+           "00:00:00.250", "00:00:00.150"}},
+         {{100, 200, false, ACTIVE}},
+         {},
+         {},
+         {{"OnPellamComplete(PELLAM_UPDATE) Line=", 1},
+          {"DownloadTime=1000 NetworkTime=500.000000 ClientTime=600", 1},
+          {"OnPellamComplete() PID=", 0}},
+         ""},
+        {"update without overflow shows the receive summary",
+         {4},
+         "ORDERS.EXE",
+         1,
+         0,
+         {{PStart, 0, "Pay"}, {SetTimes, 0, "300", 200, 1, 200}, {PUpdate, 1000, "Pay"}},
+         {{"Active", "100 200", "N/A - Pay", "N/A", kMinimal, "00:00:01.000", "00:00:00.200",
+           "00:00:00.300", "00:00:00.500"}},
+         {{100, 200, false, ACTIVE}},
+         {},
+         {},
+         {},
+         "0 Bytes received in 0 packets;  RTT = 0.000"},
+        {"complete with network 500 of 1000: application 500 and the zero client warning",
+         {4},
+         "ORDERS.EXE",
+         1,
+         0,
+         {{PStart, 0, "Pay"}, {SetTimes, 0, "500", 200, 1, 300}, {PComplete, 1000, "Pay"}},
+         {{"Completed", "100 200", "N/A - Pay", "N/A", kMinimal, "00:00:01.000", kMinimal,
+           "00:00:00.500", "00:00:00.500"}},
+         {{100, 200, false, COMPLETED}},
+         {},
+         {"tran=Orders status=0 response=1000000000", "tran=Client Time status=0 response=0",
+          "tran=Network Time status=0 response=500000000",
+          "tran=Application Time status=0 response=500000000"},
+         {{"OnPellamComplete() PID=100 TID=200 ClientTime=0 NetworkTime=500.000", 1}},
+         ""},
+        {"complete with network 1200 of 1000: application 50 and network 950",
+         {4},
+         "ORDERS.EXE",
+         1,
+         0,
+         {{PStart, 0, "Pay"}, {SetTimes, 0, "1200", 200, 1, 0}, {PComplete, 1000, "Pay"}},
+         {{"Completed", "100 200", "N/A - Pay", "N/A", kMinimal, "00:00:01.000", kMinimal,
+           "00:00:00.950", "00:00:00.050"}},
+         {{100, 200, false, COMPLETED}},
+         {},
+         {"tran=Orders status=0 response=1000000000", "tran=Client Time status=0 response=0",
+          "tran=Network Time status=0 response=950000000",
+          "tran=Application Time status=0 response=50000000"}},
+        {"without ENABLE_RESPONSE_TIME the client part is all of it",
+         {4},
+         "ORDERS.EXE",
+         0,
+         0,
+         {{PStart, 0, "Pay"}, {SetTimes, 0, "500", 200, 1, 300}, {PComplete, 1000, "Pay"}},
+         {{"Completed", "100 200", "N/A - Pay", "N/A", kMinimal, "00:00:01.000", "00:00:01.000",
+           kMinimal, kMinimal}},
+         {{100, 200, false, COMPLETED}},
+         {},
+         {"tran=Orders status=0 response=1000000000",
+          "tran=Client Time status=0 response=1000000000", "tran=Network Time status=0 response=0",
+          "tran=Application Time status=0 response=0"},
+         {{"OnPellamComplete() PID=100 TID=200 ClientTime=1000 NetworkTime=0.000", 1}}},
+        {"a completion after the stop, and updates without a row, change nothing",
+         {4},
+         "ORDERS.EXE",
+         0,
+         0,
+         {{PUpdate, 0, "Pay"},
+          {PComplete, 0, "Pay"},
+          {PStart, 0, "Pay"},
+          {PUpdate, 300, "Pay"},
+          {PStop, 0, "Pay"},
+          {PComplete, 500, "Pay"},
+          {PUpdate, 10, "Pay"}},
+         {{"Completed", "100 200", "N/A - Pay", "N/A", nullptr, "00:00:00.300"}},
+         {{100, 200, false, COMPLETED}},
+         {},
+         {"tran=Orders status=0 response=300000000", "tran=Client Time status=0 response=300000000",
+          "tran=Network Time status=0 response=0", "tran=Application Time status=0 response=0"}},
+        {"a completion of another kind runs only the closing steps, with the server's name",
+         {4, 0, 0, 0, "", 0x0100000Au},
+         "ORDERS.EXE",
+         0,
+         0,
+         {{PStart, 0, "Pay"}, {POther, 300, "Pay"}},
+         {{"Active", "100 200", "srv.example.com - Pay", "N/A", kMinimal, kMinimal, kMinimal,
+           kMinimal, kMinimal}},
+         {{100, 200, false, ACTIVE}},
+         {},
+         {},
+         {},
+         nullptr,
+         "srv.example.com - Pay"},
+        {"a chained record takes the ids and title of the record before it",
+         {7, 0, 0, 0, "", 0, 0, 0, "Host Screen 3", 300, 400},
+         "HOST.EXE",
+         0,
+         0,
+         {{PStart, 0, "Logon", 200, 1, 0, "host.exe"},
+          {PComplete, 400, "Logon", 200, 1, 0, "host.exe"}},
+         {{"Completed", "300 400", "N/A - Logon", "Host Screen 3", kMinimal, "00:00:00.400",
+           "00:00:00.400", kMinimal, kMinimal, "HOST.EXE"}},
+         {{300, 400, false, COMPLETED}, {100, 200, false, 0}},
+         {},
+         {"tran=Orders status=0 response=400000000", "tran=Client Time status=0 response=400000000",
+          "tran=Network Time status=0 response=0", "tran=Application Time status=0 response=0"}},
+        {"the module's include and exclude rules apply to a transaction with a module",
+         {4},
+         "ORDERS.EXE",
+         0,
+         1,
+         {{PStart, 0, "Pay"}, {PComplete, 300, "Pay"}, {PStart, 100, "Ship"}},
+         {{"Active", "100 200", "Ship"}, {"Excluded", "100 200", "N/A - Pay"}},
+         {{100, 200, false, ACTIVE}},
+         {},
+         {"tran=Orders status=0 response=300000000", "tran=Client Time status=0 response=300000000",
+          "tran=Network Time status=0 response=0", "tran=Application Time status=0 response=0"}},
+        {"no module: no rules, the record is written, and nothing reported",
+         {4},
+         "",
+         0,
+         1,
+         {{PStart, 0, "Pay"}, {PComplete, 300, "Pay"}, {PStart, 100, "Ship"}},
+         {{"Active", "100 200", "Ship"}, {"Completed", "100 200", "N/A - Pay"}},
+         {{100, 200, true, ACTIVE}},
+         {"90   064-0c8 09 0.300 N/A Pay   0.000 0.000 0.000"},
+         {},
+         {{"ExcludeCheck URL=", 0}}},
+    };
+    return all;
+}
+
 class HandlersTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -875,6 +1130,9 @@ protected:
         e.ServerAddress = a.server;
         e.ApiActive = a.api;
         e.UrlControlId = a.urlControl;
+        std::strcpy(e.LastTitle, a.lastTitle);
+        e.LastPid = a.lastPid;
+        e.LastTid = a.lastTid;
     }
 
     NotificationCopy Make(const Step& s, int32_t type) {
@@ -887,7 +1145,10 @@ protected:
                                          QOR_KEY_STOP,          QOR_KEY_INTERRUPT,
                                          QOR_KEY_INTERRUPT_1,   QOR_BROWSE_INTEREST,
                                          QOR_CUSTOM_CONNECT,    QOR_CUSTOM_RECV,
-                                         QOR_HTTP_URL,          QOR_WINDOW_URL};
+                                         QOR_HTTP_URL,          QOR_WINDOW_URL,
+                                         QOR_PELLAM_START,      QOR_PELLAM_STOP,
+                                         QOR_PELLAM_UPDATE,     QOR_PELLAM_COMPLETE,
+                                         QOR_PELLAM_COMPLETE,   0};
         NotificationCopy n;
         n.code = codes[s.op];
         NotificationBlock& b = n.block;
@@ -914,6 +1175,16 @@ protected:
             break;
         case StatusText: // a: the matched text, b: the update's window title
             CopyText(b.Trans, s.b.c_str());
+            break;
+        case PStart:
+        case PStop:
+        case PUpdate:
+        case PComplete:
+        case POther: // as the timing interface writes the block
+            CopyText(b.ApiTransaction, s.a.c_str());
+            CopyText(b.Exe, s.b.empty() ? "orders.exe" : s.b.c_str());
+            CopyText(b.Title, "N/A");
+            CopyText(b.Trans, "N/A");
             break;
         default:
             CopyText(b.Trans, s.a.c_str());
@@ -992,6 +1263,62 @@ protected:
         case WindowUrl:
             handlers->OnWindowUrl(n);
             break;
+        case PStart:
+            handlers->OnPellamActivate(n);
+            break;
+        case PStop:
+            handlers->OnPellamComplete(2, n);
+            break;
+        case PUpdate:
+            handlers->OnPellamComplete(1, n);
+            break;
+        case PComplete:
+            handlers->OnPellamComplete(3, n);
+            break;
+        case POther:
+            handlers->OnPellamComplete(0, n);
+            break;
+        case SetTimes: {
+            ViewData* r = store->GetDataPointer(s.pid, s.tid, true);
+            if (!r)
+                r = store->GetDataPointer(s.pid, s.tid, false);
+            ASSERT_NE(r, nullptr);
+            r->ClientTime = uint32_t(s.arg);
+            r->NetworkTime = std::stof(s.a);
+            break;
+        }
+        }
+    }
+
+    void CheckRows(const std::vector<Row>& rows) {
+        ASSERT_EQ(view->GetRowCount(), int(rows.size()));
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const Row& want = rows[r];
+            SCOPED_TRACE("row " + std::to_string(r));
+            EXPECT_EQ(view->GetItemText(int(r), kColStatus), want.status);
+            EXPECT_EQ(view->GetItemText(int(r), kColKey), want.key);
+            if (want.transaction)
+                EXPECT_EQ(view->GetItemText(int(r), kColTransaction), want.transaction);
+            if (want.title) {
+                std::string got = view->GetItemText(int(r), kColTitle);
+                if (want.title[0] == '~') {
+                    std::string end = want.title + 1;
+                    EXPECT_TRUE(got.size() >= end.size() &&
+                                got.compare(got.size() - end.size(), end.size(), end) == 0)
+                        << got;
+                } else {
+                    EXPECT_EQ(got, want.title);
+                }
+            }
+            const std::pair<int, const char*> columns[] = {
+                {kColConnect, want.connect}, {kColDownload, want.download},
+                {kColClient, want.client},   {kColNetwork, want.network},
+                {kColServer, want.server},   {kColExecutable, want.exe}};
+            for (const auto& c : columns) {
+                if (c.second) {
+                    EXPECT_EQ(view->GetItemText(int(r), c.first), c.second) << "column " << c.first;
+                }
+            }
         }
     }
 
@@ -1010,8 +1337,9 @@ protected:
     std::unique_ptr<CAgentData> store;
     std::unique_ptr<CTransactionHandlers> handlers;
 
-    // The records of today's day file, decoded.
-    std::vector<std::string> DayFileRecords() {
+    // The records of today's day file, decoded and summarised.
+    std::vector<std::string>
+    DayFileRecords(std::string (*summary)(const std::string&) = HistoryKey) {
         history->Close();
         std::vector<uint8_t> body;
         const std::string path = folder + "\\" + DayFileName(UtcFromMillis(clock.UtcMillis()).Date);
@@ -1027,7 +1355,7 @@ protected:
                 out.push_back("unterminated: " + text.substr(from));
                 break;
             }
-            out.push_back(HistoryKey(text.substr(from, at - from)));
+            out.push_back(summary(text.substr(from, at - from)));
             from = at + 2;
         }
         return out;
@@ -1057,28 +1385,7 @@ TEST_F(HandlersTest, Scenarios) {
             clock.tick += s.advance;
             Run(s, sc.app.type);
         }
-        ASSERT_EQ(view->GetRowCount(), int(sc.rows.size()));
-        for (size_t r = 0; r < sc.rows.size(); ++r) {
-            const Row& want = sc.rows[r];
-            SCOPED_TRACE("row " + std::to_string(r));
-            EXPECT_EQ(view->GetItemText(int(r), kColStatus), want.status);
-            EXPECT_EQ(view->GetItemText(int(r), kColKey), want.key);
-            if (want.transaction)
-                EXPECT_EQ(view->GetItemText(int(r), kColTransaction), want.transaction);
-            if (want.title) {
-                std::string got = view->GetItemText(int(r), kColTitle);
-                if (want.title[0] == '~') {
-                    std::string end = want.title + 1;
-                    EXPECT_TRUE(got.size() >= end.size() &&
-                                got.compare(got.size() - end.size(), end.size(), end) == 0)
-                        << got;
-                } else {
-                    EXPECT_EQ(got, want.title);
-                }
-            }
-            if (want.connect)
-                EXPECT_EQ(view->GetItemText(int(r), kColConnect), want.connect);
-        }
+        CheckRows(sc.rows);
         for (const State& s : sc.states)
             EXPECT_EQ(store->GetTransactionState(s.pid, s.tid, s.pidOnly), s.state)
                 << s.pid << " " << s.tid << " " << s.pidOnly;
@@ -1164,6 +1471,59 @@ TEST_F(HandlersTest, ScrollingRaisesTheInterestOfTheLastRow) {
     std::string now = view->GetItemText(0, kColInterest);
     handlers->OnCustomScrolling(n); // type 102 is left alone
     EXPECT_EQ(view->GetItemText(0, kColInterest), now);
+}
+
+TEST_F(HandlersTest, TimingInterfaceScenarios) {
+    for (const PellamScenario& sc : PellamScenarios()) {
+        SCOPED_TRACE(sc.name);
+        TearDown();
+        SetUp();
+        SetApp(0, sc.app);
+        SetApp(1, sc.app);
+        std::strcpy(shared->Applications[1].ModuleName, sc.module);
+        settings.EnableResponseTime = sc.responseTime;
+        store->Settings().EnableIea = sc.iea;
+        frame->bar.SetPaneText(0, "");
+        for (const Step& s : sc.steps) {
+            clock.tick += s.advance;
+            Run(s, sc.app.type);
+        }
+        CheckRows(sc.rows);
+        for (const State& s : sc.states)
+            EXPECT_EQ(store->GetTransactionState(s.pid, s.tid, s.pidOnly), s.state)
+                << s.pid << " " << s.tid << " " << s.pidOnly;
+        // A start marks the module's record; nothing marks a record without one.
+        bool started = false;
+        for (const Step& s : sc.steps)
+            started = started || s.op == PStart;
+        EXPECT_EQ(shared->Applications[1].ApiActive, sc.module[0] && started ? 1 : 0);
+        EXPECT_EQ(shared->Applications[0].ApiActive, 0);
+        EXPECT_EQ(ArmLink::Get().ReportLines(), sc.arm);
+        for (const auto& l : sc.logs)
+            EXPECT_EQ(CountLines(l.first), l.second) << l.first;
+        if (sc.statusBar) {
+            EXPECT_EQ(frame->bar.PaneText(0), sc.statusBar);
+        }
+        if (sc.moduleUrlAfter) {
+            EXPECT_STREQ(shared->Applications[1].ModuleUrl, sc.moduleUrlAfter);
+        }
+        EXPECT_EQ(DayFileRecords(HistorySummary), sc.history);
+    }
+}
+
+TEST_F(HandlersTest, TimingInterfaceNeedsSharedMemoryAndView) {
+    SetApp(1, {});
+    std::strcpy(shared->Applications[1].ModuleName, "ORDERS.EXE");
+    for (int pass = 0; pass < 2; ++pass) {
+        handlers->Context().Shared = pass == 0 ? nullptr : shared.get();
+        handlers->Context().View = pass == 0 ? view : nullptr;
+        Run(Step{PStart, 0, "Pay"}, 4);
+        Run(Step{PUpdate, 100, "Pay"}, 4);
+        Run(Step{PComplete, 100, "Pay"}, 4);
+    }
+    EXPECT_EQ(view->GetRowCount(), 0);
+    EXPECT_EQ(store->Count(), 0u);
+    EXPECT_EQ(shared->Applications[1].ApiActive, 0);
 }
 
 // The window title and URL control of a process, read from real windows of this process.
