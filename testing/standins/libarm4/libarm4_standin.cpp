@@ -1,4 +1,5 @@
-// Stand-in for the ARM 4.0 library: records every call as a text line, checks the
+// Stand-in for the ARM 4.0 library: records every call as a text line (and appends it to
+// the file named by QOR_LIBARM4_RECORD when that is set), checks the
 // arguments against the binding's rules (known ids and handles, name lengths, sub-buffer
 // formats, metric slots), and fails a chosen call with a chosen code when told to.
 #include <windows.h>
@@ -30,8 +31,17 @@ constexpr arm_error_t kBadArgument = -20;
 constexpr arm_error_t kStoppedHandle = -21; // a handle used after its application stopped
 constexpr uint32_t kIdMark = 0xA4A4A4A4u;
 
+// A test that runs the library inside another program names a file to get the calls in.
 void Record(const std::string& line) {
     g_calls.push_back(line);
+    char path[MAX_PATH];
+    const DWORD n = GetEnvironmentVariableA("QOR_LIBARM4_RECORD", path, sizeof path);
+    if (n == 0 || n >= sizeof path)
+        return;
+    if (FILE* f = std::fopen(path, "ab")) {
+        std::fprintf(f, "%s\r\n", line.c_str());
+        std::fclose(f);
+    }
 }
 
 bool Violation(const char* fn, const std::string& why) {
