@@ -94,7 +94,22 @@ struct NotepadProcess {
     }
 };
 
+// Process ids come round again after a restart of the session, and so does the folder of
+// an earlier run: its day files must not count.
+void DeleteDayFiles(const std::string& folder) {
+    WIN32_FIND_DATAA e;
+    HANDLE f = FindFirstFileA((folder + "*.LOG").c_str(), &e);
+    if (f == INVALID_HANDLE_VALUE)
+        return;
+    do
+        DeleteFileA((folder + e.cFileName).c_str());
+    while (FindNextFileA(f, &e));
+    FindClose(f);
+}
+
 TEST_F(Agent, NotepadDialogsBecomeTransactionsInTheDayFile) {
+    DeleteDayFiles(root + "Log\\");
+    ASSERT_TRUE(DayFileRecords(root + "Log\\").empty());
     PackModule(bin, "NOTEPAD", DefaultModule());
     WriteSettings(bin + "QorAgent.Set");
     SetStoredMode(3); // hidden: the Collector's window stays out of notepad's way
@@ -110,8 +125,12 @@ TEST_F(Agent, NotepadDialogsBecomeTransactionsInTheDayFile) {
     ASSERT_NE(np.p.process, nullptr);
     HWND frame = WaitForWindow(np.p, "Notepad", nullptr);
     ASSERT_NE(frame, nullptr);
-    ASSERT_NE(XWindowOf(frame), 0ul);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(frame) && XWindowOf(frame) != 0; }));
     std::vector<std::string> texts{WindowText(frame)};
+    auto visible = [&](const char* cls) {
+        HWND h = FindWindowOf(np.p.pid, cls, nullptr);
+        return h && IsWindowVisible(h) ? h : nullptr;
+    };
 
     char completed[64];
     std::snprintf(completed, sizeof completed, "OnCustomComplete() Status=Complete Pid=%lu ",
@@ -119,13 +138,19 @@ TEST_F(Agent, NotepadDialogsBecomeTransactionsInTheDayFile) {
     for (int round = 1; round <= kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         // The menu posts its command (a start); a key shortcut would send it (no start).
-        ASSERT_TRUE(Xdotool("windowfocus --sync " + std::to_string(XWindowOf(frame)) +
-                            " key --delay 100 alt+f o"));
+        // The X server refuses the focus while the window is not yet viewable, and then no
+        // key arrives: try again, closing a menu that stayed open.
         HWND dialog = nullptr;
-        ASSERT_TRUE(WaitUntil([&] {
-            dialog = FindWindowOf(np.p.pid, "#32770", nullptr);
-            return dialog != nullptr && IsWindowVisible(dialog);
-        })) << "no dialog came up";
+        for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
+            if (visible("#32768")) {
+                ASSERT_TRUE(Xdotool("key Escape Escape"));
+                WaitUntil([&] { return !visible("#32768"); }, 5000);
+            }
+            ASSERT_TRUE(Xdotool("windowfocus --sync " + std::to_string(XWindowOf(frame)) +
+                                " key --delay 100 alt+f o"));
+            WaitUntil([&] { return (dialog = visible("#32770")) != nullptr; }, 10000);
+        }
+        ASSERT_NE(dialog, nullptr) << "no dialog came up";
         texts.push_back(WindowText(dialog));
         // The dialog waiting for the user ends the transaction.
         ASSERT_TRUE(WaitUntil([&] { return Count(Log(), completed) >= size_t(round); })) << Log();
