@@ -4,11 +4,14 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include "agent_process_fixture.h"
 #include "settings_record.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -19,6 +22,8 @@ using namespace agent_process;
 
 constexpr int kRounds = 3;
 constexpr double kModuleTimeoutSeconds = 120.0; // TIMEOUT of the module
+// Columns of the Collector's list.
+constexpr int kListStatus = 0, kListExecutable = 13, kListKey = 14;
 
 // Bounded wait for a condition; false when it never held.
 template <class F> bool WaitUntil(F done, int limit_ms = 30000) {
@@ -78,6 +83,48 @@ size_t Count(const std::string& text, const std::string& what) {
         ++n;
     return n;
 }
+
+BOOL CALLBACK FindList(HWND h, LPARAM lp) {
+    char cls[32] = {};
+    GetClassNameA(h, cls, sizeof cls);
+    if (std::strcmp(cls, WC_LISTVIEWA) != 0)
+        return TRUE;
+    *reinterpret_cast<HWND*>(lp) = h;
+    return FALSE;
+}
+
+// The Collector's transaction list, read from the test's side: the item and its text
+// buffer live in the Collector's own memory, where the list control can fill them.
+struct RemoteList {
+    HWND list = nullptr;
+    HANDLE process = nullptr;
+    char* remote = nullptr;
+    static constexpr SIZE_T kSize = 4096;
+
+    RemoteList(HWND frame, HANDLE p) : process(p) {
+        EnumChildWindows(frame, FindList, reinterpret_cast<LPARAM>(&list));
+        remote = static_cast<char*>(
+            VirtualAllocEx(process, nullptr, kSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    }
+    ~RemoteList() {
+        if (remote)
+            VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    int Rows() const { return int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
+    std::string Text(int row, int column) const {
+        LVITEMA item{};
+        item.iSubItem = column;
+        item.pszText = remote + sizeof item;
+        item.cchTextMax = int(kSize - sizeof item);
+        if (!WriteProcessMemory(process, remote, &item, sizeof item, nullptr))
+            return "<unwritable>";
+        SendMessageA(list, LVM_GETITEMTEXTA, WPARAM(row), LPARAM(remote));
+        char text[512] = {};
+        if (!ReadProcessMemory(process, remote + sizeof item, text, sizeof text - 1, nullptr))
+            return "<unreadable>";
+        return text;
+    }
+};
 
 struct NotepadProcess {
     Proc p;
@@ -162,6 +209,23 @@ TEST_F(Agent, NotepadDialogsBecomeTransactionsInTheDayFile) {
         ASSERT_FALSE(IsWindow(dialog)) << "the dialog stayed open";
     }
     EXPECT_EQ(Count(Log(), completed), size_t(kRounds)) << Log();
+
+    // The list shows the transactions while the Collector runs.
+    {
+        RemoteList rows(main, agent.process);
+        ASSERT_NE(rows.list, nullptr);
+        ASSERT_NE(rows.remote, nullptr);
+        const std::string key = std::to_string(np.p.pid) + " "; // "pid tid"
+        int listed = 0;
+        for (int i = 0; i < rows.Rows(); ++i) {
+            if (rows.Text(i, kListKey).rfind(key, 0) != 0)
+                continue;
+            ++listed;
+            EXPECT_EQ(rows.Text(i, kListStatus), "Completed") << i;
+            EXPECT_EQ(rows.Text(i, kListExecutable), "NOTEPAD.EXE") << i;
+        }
+        EXPECT_EQ(listed, kRounds);
+    }
 
     // The closing store writes the last transaction.
     Close(agent, main);
