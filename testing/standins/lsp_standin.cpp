@@ -6,7 +6,7 @@
 //   pid N | path TEXT | connect A.B.C.D PORT | close A.B.C.D PORT | send N | recv N |
 //   raw FLAGS LEN PRESENT ACTUAL | timed COUNT SIZE [GAP_US] | end | eop | wait EVENT |
 //   server A.B.C.D PORT (remote end of later data records) | sendtext TEXT | recvtext TEXT
-//   (TEXT with \r and \n written as those two characters)
+//   (TEXT with \r and \n written as those two characters) | sleep MS (a pause of the program)
 //   (timed: SEND_DATA records whose first 8 data bytes hold the performance counter)
 #include "sds_protocol.h"
 
@@ -197,6 +197,8 @@ int main(int argc, char** argv) {
             std::printf("timed %d %s\n", count, ok ? "ok" : "failed");
         } else if (cmd == "end") {
             ok = f.Write(f.Header(APP_END), {});
+        } else if (cmd == "sleep") {
+            Sleep(static_cast<DWORD>(std::strtoul(rest, nullptr, 10)));
         } else if (cmd == "eop") {
             ok = f.Write(f.Header(EOP), {});
         } else if (cmd == "wait") {
