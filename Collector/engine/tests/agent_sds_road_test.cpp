@@ -54,6 +54,25 @@ size_t Count(const std::string& text, const std::string& what) {
     return n;
 }
 
+// Removes a folder with everything in it.
+void RemoveTree(const std::string& folder) {
+    WIN32_FIND_DATAA e;
+    HANDLE f = FindFirstFileA((folder + "*").c_str(), &e);
+    if (f != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = e.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            if (e.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(folder + name + "\\");
+            else
+                DeleteFileA((folder + name).c_str());
+        } while (FindNextFileA(f, &e));
+        FindClose(f);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
 void SetManagerPath(const std::string& value) {
     HKEY key;
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, sds::kMgrRegistryKey, 0, nullptr, 0, KEY_WRITE,
@@ -98,6 +117,9 @@ struct SdsRoad : Agent {
 
     void SetUp() override {
         Agent::SetUp();
+        // A folder of an earlier run (process ids come round again) keeps nothing here.
+        RemoveTree(bin + "TC\\");
+        RemoveTree(root + "Log\\");
         ASSERT_TRUE(
             CopyFileA((SdsBin() + "lx2API.dll").c_str(), (bin + "LX2API.dll").c_str(), FALSE))
             << SdsBin();
@@ -126,6 +148,8 @@ struct SdsRoad : Agent {
         Agent::TearDown();
         manager.End(FindWindowA(sds::kMgrWindowClass, sds::kMgrWindowTitle));
         sdstest::EndRunningManager();
+        // Its settings and modules must not reach a later test that gets this folder.
+        RemoveTree(root);
         SetEnvironmentVariableA("QOR_ICMP_STANDIN_ANSWERS", nullptr);
         SetEnvironmentVariableA("QOR_ICMP_STANDIN_RECORD", nullptr);
     }
