@@ -128,12 +128,7 @@ struct SdsRoad : Agent {
         dov_log = bin + "Dov3270.log";
         DeleteFileA(dov_log.c_str());
         PackModule(bin, "ROAD", kModules);
-        // The handlers' and the socket-data client's trace lines (levels 2 and 3).
-        qor::AgentSettings s;
-        s.ReadConfigFile((bin + "none.Set").c_str());
-        s.Record().word[qor::sw::AGENT_TRACE_LEVEL] = 3;
-        s.Record().word[qor::sw::AGENT_AREA_MASK] = 0xFF;
-        ASSERT_TRUE(s.WriteConfigFile((bin + "QorAgent.Set").c_str()));
+        WriteSettings(1, 600);
         // Echoes through the stand-in, steered from here.
         icmp_answers = root + "icmp_answers.txt";
         icmp_record = root + "icmp_record.txt";
@@ -156,6 +151,17 @@ struct SdsRoad : Agent {
 
     // A fresh manager: the last one's instance mutex must be gone first, and the window
     // found must be the new one's.
+    // The settings file the Collector reads at start and on new settings, with the
+    // handlers' and the socket-data client's trace lines (levels 2 and 3).
+    void WriteSettings(int32_t responseTime, int32_t pingSize) {
+        qor::AgentSettings s;
+        s.ReadConfigFile((bin + "none.Set").c_str());
+        s.Record().word[qor::sw::AGENT_TRACE_LEVEL] = 3;
+        s.Record().word[qor::sw::AGENT_AREA_MASK] = 0xFF;
+        s.Record().word[qor::sw::ENABLE_RESPONSE_TIME] = responseTime;
+        s.Record().word[qor::sw::PING_SIZE] = pingSize;
+        ASSERT_TRUE(s.WriteConfigFile((bin + "QorAgent.Set").c_str()));
+    }
     void StartManager() {
         sdstest::EndRunningManager();
         ASSERT_TRUE(sdstest::WaitUntil(
@@ -475,6 +481,57 @@ TEST_F(SdsRoad, AReloadEndsThePipeThreadAndTheNextSessionReads) {
     Close(p, main);
     EXPECT_EQ(Count(Log(), ended), 3u);
     EXPECT_GE(manager.WaitExit(20000), 0);
+}
+
+TEST_F(SdsRoad, NewSettingsReachTheNextSession) {
+    IcmpStandinInSystem icmp;
+    ASSERT_TRUE(icmp.ok());
+    Answer("64=30 600=60 1000=90");
+    StartManager();
+    Proc p;
+    HWND main = StartCollector(&p);
+    ASSERT_NE(main, nullptr);
+    const char* started = "The SDS Pipe Thread has started successfully.";
+    ASSERT_TRUE(WaitForCount(started, 1)) << Log();
+    struct Case {
+        const char* what;
+        int32_t responseTime, pingSize;
+        const char* server;
+        const char* line; // what the send of the program shows
+        std::vector<const char*> echoes;
+    };
+    const Case cases[] = {
+        {"response times off: a send does not count, no echo",
+         0,
+         1000,
+         "10.1.3.1",
+         "[OnSDSSend] Segment Flag = 0",
+         {}},
+        {"response times on with a new probe size",
+         1,
+         1000,
+         "10.1.3.2",
+         "RTT1=30 RTT2=90",
+         {"echo 10.1.3.2 64 2000", "echo 10.1.3.2 1000 2000"}},
+    };
+    size_t reloads = 1;
+    for (const Case& c : cases) {
+        WriteSettings(c.responseTime, c.pingSize);
+        // New settings: the settings are read again and the modules reloaded.
+        PostMessageA(main, 1151, 0, 0);
+        ASSERT_TRUE(WaitForCount(started, ++reloads)) << c.what << "\n" << Log();
+        const size_t before = Count(Log(), c.line);
+        Standin({"pid 50200", "path C:\\apps\\CLASSIC.EXE",
+                 std::string("server ") + c.server + " 80", "send 64"});
+        ASSERT_TRUE(WaitForCount(c.line, before + 1)) << c.what << "\n" << Log();
+        const std::string probes = Text(icmp_record);
+        EXPECT_EQ(Count(probes, std::string("echo ") + c.server + " "), c.echoes.size())
+            << c.what << "\n"
+            << probes;
+        for (const char* line : c.echoes)
+            EXPECT_NE(probes.find(line), std::string::npos) << c.what << ": " << line;
+    }
+    Close(p, main);
 }
 
 } // namespace
