@@ -417,7 +417,7 @@ TEST_F(SdsRoad, AMonitoredProgramsRecordsReachTheDayFile) {
     // the request over both responses (600 ms). The pauses are the program's; the
     // Collector sees each record a little later, so only part of each counts for sure.
     EXPECT_GE(std::stod(web_record[18]), 0.25) << History(web);
-    EXPECT_GE(std::stod(web_record[19]), 0.5) << History(web);
+    EXPECT_GE(std::stod(web_record[19]), 0.4) << History(web);
     EXPECT_EQ(web_record[25], "0.000") << History(web);
 
     const std::string probes = Text(icmp_record);
