@@ -97,10 +97,12 @@ public:
     size_t ServerCount();
     // Waits until every queued series has run (for an orderly close and for tests).
     void Drain();
+    // New probe sizes and frequency; a series already running keeps the ones it began with.
+    void SetOptions(const SdsOptions& options);
 
 private:
     void Run();
-    void Probe(const Job& job);
+    void Probe(const Job& job, const SdsOptions& options);
     uint32_t Series(uint32_t address, uint32_t size);
 
     RoundTripSource& echo_;
@@ -137,6 +139,8 @@ public:
                      const SdsOptions& options, std::function<uint32_t()> tick);
     // `data` holds the bytes that came with the record (`available` of them).
     int Handle(const sds::SdsMessageHeader& record, const char* data, size_t available);
+    // Only while no record is handled (between two sessions).
+    void SetOptions(const SdsOptions& options) { options_ = options; }
 
 private:
     void HandleData(const sds::SdsMessageHeader& r, const char* data, size_t size, bool send);

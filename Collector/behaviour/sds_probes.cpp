@@ -62,6 +62,11 @@ void SdsProbes::PingServer(uint32_t address, uint32_t pid, uint32_t tid, bool pi
     wake_.notify_all();
 }
 
+void SdsProbes::SetOptions(const SdsOptions& options) {
+    std::lock_guard<std::mutex> g(lock_);
+    options_ = options;
+}
+
 SdsProbes::Server SdsProbes::Lookup(uint32_t address) {
     std::lock_guard<std::mutex> g(lock_);
     auto it = servers_.find(address);
@@ -87,8 +92,9 @@ void SdsProbes::Run() {
         Job job = jobs_.front();
         jobs_.pop_front();
         busy_ = true;
+        const SdsOptions options = options_;
         g.unlock();
-        Probe(job);
+        Probe(job, options);
         g.lock();
         busy_ = false;
         idle_.notify_all();
@@ -106,21 +112,21 @@ uint32_t SdsProbes::Series(uint32_t address, uint32_t size) {
     return 0;
 }
 
-void SdsProbes::Probe(const Job& job) {
+void SdsProbes::Probe(const Job& job, const SdsOptions& options) {
     int o[4];
     Octets(job.address, o);
     const char* keyed = job.pidOnly ? "PID ONLY" : "USE TID";
-    const uint32_t first = Series(job.address, options_.firstProbeSize);
+    const uint32_t first = Series(job.address, options.firstProbeSize);
     if (first == 0) {
         LogMsg(LOG_ERROR, AREA_ALWAYS,
                "No response from %d.%d.%d.%d for %d bytes using old values.", o[0], o[1], o[2],
-               o[3], static_cast<int>(options_.firstProbeSize));
+               o[3], static_cast<int>(options.firstProbeSize));
         return;
     }
-    uint32_t second = Series(job.address, options_.secondProbeSize);
+    uint32_t second = Series(job.address, options.secondProbeSize);
     if (second == 0) {
         LogMsg(LOG_ERROR, AREA_ALWAYS, "No response from %d.%d.%d.%d for %d bytes using old value.",
-               o[0], o[1], o[2], o[3], static_cast<int>(options_.secondProbeSize));
+               o[0], o[1], o[2], o[3], static_cast<int>(options.secondProbeSize));
         return;
     }
     if (second < first) {

@@ -42,6 +42,9 @@ public:
     void CloseSdsSession();
     // One record: SdsReadResult.
     int ReadPipe();
+    // Settings for the next session (response times, probe sizes and frequency); ignored
+    // while a session is open, whose PipeThread reads them.
+    bool SetOptions(const SdsOptions& options);
 
     bool SessionOpen() const { return sessionOpen_.load() != 0; }
     int32_t Session() const { return session_.load(); }

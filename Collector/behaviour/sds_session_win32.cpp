@@ -128,6 +128,15 @@ void CSdsSession::RegisterSdsApplication(const char* moduleName, uint32_t notify
     }
 }
 
+bool CSdsSession::SetOptions(const SdsOptions& options) {
+    if (SessionOpen() || PipeThreadRunning())
+        return false;
+    options_ = options;
+    handler_->SetOptions(options);
+    probes_->SetOptions(options);
+    return true;
+}
+
 bool CSdsSession::ConnectSds() {
     if (!SessionOpen())
         return false;

@@ -9,6 +9,7 @@
 #include "handler_services_win32.h"
 #include "arm_adapter.h"
 #include "behavior_manager.h"
+#include "collector_sds.h"
 #include "history_writer.h"
 #include "iea_file.h"
 #include "main_frame.h"
@@ -155,6 +156,8 @@ CAgentDoc::~CAgentDoc() {
         return;
     // A refused creation: whatever was made goes, without the closing's notices and records.
     ReleaseHooks();
+    CloseSdsSession();
+    sds_.reset();
     store_.reset();
     store_parts_.reset();
     if (net_) {
@@ -239,6 +242,10 @@ bool CAgentDoc::OnNewDocument() {
     store_parts_->modules = modules_.get();
     iea_ = std::make_unique<qor::CIeaFile>();
     modules_->SetIeaFile(iea_.get());
+    // The socket-data client: its library is looked for where the other libraries are.
+    sds_ = std::make_unique<qor::CollectorSds>(*store_, *modules_, *m, net_, qor::SdsOptions{},
+                                               LibraryPath("LX2API.dll"));
+    modules_->SetSdsRegistrar(&sds_->Session());
 
     ReadSettings();
     if (!LoadApplicationData())
@@ -282,7 +289,7 @@ bool CAgentDoc::LoadApplicationData() {
         qor::WriteLogPlace(*m, qor::AgentLog().folder,
                            static_cast<uint32_t>(qor::AgentLog().sizeLimitKb));
     }
-    // The socket-data connection and its pipe thread come with the socket-data client.
+    ConnectSdsPipe();
     const int count = qor::WriteApplicationRecords(*m, *modules_);
     (void)count;
     if (app_)
@@ -290,6 +297,8 @@ bool CAgentDoc::LoadApplicationData() {
 
     if (!CreateCollectorEvent())
         return false;
+    if (sds_ && app_)
+        sds_->Document().AttachChannel(app_->collector_event());
     active_ = 0;
     if (GetStoredState(1) || CAgentApp::GetDebugFlag()) {
         if (!SetHooks())
@@ -316,18 +325,33 @@ bool CAgentDoc::LoadApplicationData() {
 }
 
 bool CAgentDoc::OpenSdsSession() {
-    // The socket-data client library; without it there is no session (and no terminal
-    // option). Its session calls come with the socket-data client.
-    if (!sds_library_)
-        sds_library_.reset(LoadLibraryA(LibraryPath("LX2API.dll").c_str()));
-    if (!sds_library_) {
-        LogMsg(LOG_ERROR, AREA_ALWAYS, "SDS is not installed. Cannot load the %s", "LX2API");
+    if (!sds_)
         return false;
+    // No session is open here: the settings of this reload reach the pipe's reader.
+    qor::SdsOptions o;
+    o.enableResponseTime = response_time_;
+    if (app_) {
+        const qor::AgentSettings& s = app_->settings();
+        o.secondProbeSize = static_cast<uint32_t>(s.GetPingSize());
+        o.pingFrequency = static_cast<uint32_t>(s.GetPingFreq());
     }
-    return false;
+    sds_->Apply(o);
+    return sds_->Session().OpenSdsSession() != 0;
+}
+
+void CAgentDoc::ConnectSdsPipe() {
+    if (sds_ && sds_->Session().ConnectSds()) {
+        if (response_time_ != 0 || qor::CustomMethodMark() != 0)
+            sds_->Session().StartPipeThread();
+    } else if (response_time_ != 0) {
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "SDS Did not connect, SDS Pipe not started!");
+    }
 }
 
 void CAgentDoc::CloseSdsSession() {
+    // Waits for PipeThread to finish its record: the module table may be replaced after.
+    if (sds_)
+        sds_->Session().CloseSdsSession();
     socket_data_ = 0;
 }
 
@@ -721,6 +745,9 @@ void CAgentDoc::OnCloseDocument() {
         store_->CloseAll();
     StopTn3270Option();
     CloseSdsSession();
+    if (modules_)
+        modules_->SetSdsRegistrar(nullptr);
+    sds_.reset();
     store_.reset();
     if (store_parts_) {
         store_parts_->history.Close();

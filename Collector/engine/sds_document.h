@@ -17,6 +17,9 @@ public:
     StoreSdsDocument(CAgentData& store, ApplicationEntry* apps, int32_t enableResponseTime)
         : store_(store), apps_(apps), enableResponseTime_(enableResponseTime) {}
 
+    // ENABLE_RESPONSE_TIME as the settings give it; set while no record is handled.
+    void SetEnableResponseTime(int32_t value) { enableResponseTime_ = value; }
+
     // Whether a socket send counts for segmentation (and sets the client time).
     bool OnSDSSend(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t address,
                    int32_t timingActive) override;

@@ -6,7 +6,8 @@
 //   pid N | path TEXT | connect A.B.C.D PORT | close A.B.C.D PORT | send N | recv N |
 //   raw FLAGS LEN PRESENT ACTUAL | timed COUNT SIZE [GAP_US] | end | eop | wait EVENT |
 //   server A.B.C.D PORT (remote end of later data records) | sendtext TEXT | recvtext TEXT
-//   (TEXT with \r and \n written as those two characters)
+//   (TEXT with \r and \n written as those two characters) | sleep MS (a pause of the program) |
+//   http COUNT (COUNT request and response pairs of a web program, back to back, unprinted)
 //   (timed: SEND_DATA records whose first 8 data bytes hold the performance counter)
 #include "sds_protocol.h"
 
@@ -197,6 +198,31 @@ int main(int argc, char** argv) {
             std::printf("timed %d %s\n", count, ok ? "ok" : "failed");
         } else if (cmd == "end") {
             ok = f.Write(f.Header(APP_END), {});
+        } else if (cmd == "http") {
+            const int count = std::atoi(rest);
+            const std::string request =
+                "GET /orders/list HTTP/1.1\r\nHost: app.example.test\r\n\r\n";
+            const std::string response = "HTTP/1.1 200 OK\r\nContent-Length: 4096\r\n\r\n<html>";
+            for (int i = 0; i < count && ok; ++i) {
+                for (int k = 0; k < 2 && ok; ++k) {
+                    const std::string& text = k == 0 ? request : response;
+                    SdsMessageHeader h =
+                        f.Header(k == 0 ? SEND_BYTE | SEND_DATA : RECV_BYTE | RECV_DATA);
+                    h.dataLength = static_cast<int32_t>(text.size());
+                    h.dataPresent = 1;
+                    h.remoteAddr = f.addr;
+                    h.remotePort = f.port;
+                    std::vector<char> bytes(reinterpret_cast<const char*>(&h),
+                                            reinterpret_cast<const char*>(&h) + sizeof h);
+                    bytes.insert(bytes.end(), text.begin(), text.end());
+                    DWORD put = 0;
+                    ok = WriteFile(f.pipe, bytes.data(), static_cast<DWORD>(bytes.size()), &put,
+                                   nullptr) != 0;
+                }
+            }
+            std::printf("http %d %s\n", count, ok ? "ok" : "failed");
+        } else if (cmd == "sleep") {
+            Sleep(static_cast<DWORD>(std::strtoul(rest, nullptr, 10)));
         } else if (cmd == "eop") {
             ok = f.Write(f.Header(EOP), {});
         } else if (cmd == "wait") {

@@ -6,6 +6,8 @@
 //   holdmutex         take the writers' mutex and end without releasing it
 //   transaction ENTRY TYPE MS C1,C2,...  one transaction's notifications from this thread
 //                     (Trans "Orders - Main", Title "Main"), MS ms apart
+//   as PID ENTRY TYPE C1,C2,...  the same notifications for process PID, as the hook
+//                     inside that process writes them (back to back)
 //   bench COUNT       stream with the sending time (performance counter) in Trans
 //   ping COUNT HWND FILE  PostMessage round trips to HWND, times written to FILE
 // Exit code: the number of notifications that could not be sent.
@@ -90,17 +92,19 @@ int main(int argc, char** argv) {
         if (w.Send(code, kHookWriterBoundMs * 10, fill) != NotificationWriter::Result::Sent)
             ++failed;
     };
-    if (mode == "transaction" && argc > 8) {
-        const int32_t entry = atoi(argv[5]);
-        const int32_t type = atoi(argv[6]);
-        const DWORD gap = static_cast<DWORD>(atoi(argv[7]));
+    if ((mode == "transaction" || mode == "as") && argc > 8) {
+        const bool as = mode == "as";
+        const DWORD who = as ? static_cast<DWORD>(strtoul(argv[5], nullptr, 10)) : pid;
+        const int32_t entry = atoi(argv[as ? 6 : 5]);
+        const int32_t type = atoi(argv[as ? 7 : 6]);
+        const DWORD gap = as ? 0 : static_cast<DWORD>(atoi(argv[7]));
         std::vector<uint32_t> codes = ParseCodes(argv[8]);
         for (size_t k = 0; k < codes.size(); ++k) {
-            if (k > 0)
+            if (k > 0 && gap)
                 Sleep(gap);
             send(codes[k], [&](SharedMemory& m) {
                 NotificationBlock& b = m.Notification;
-                b.Pid = pid;
+                b.Pid = who;
                 b.Tid = GetCurrentThreadId();
                 b.EntryIndex = entry;
                 b.ApplicationType = type;

@@ -1,10 +1,17 @@
 // Stand-in for the system's ICMP echo library: answers echoes as the test configured and
 // records what each echo was sent with. No packet leaves the process.
+//
+// A test whose echoes come from another program (the Collector) steers it from outside:
+// QOR_ICMP_STANDIN_ANSWERS names a file read at every echo, "none" (no answer) or
+// "SIZE=MS ..." (the round trip for echoes of SIZE bytes; other sizes get no answer), and
+// QOR_ICMP_STANDIN_RECORD names a file that gets "echo A.B.C.D SIZE TIMEOUT" per echo.
 #include "icmp_echo.h"
 #include "icmp_standin.h"
 
 #include <windows.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -30,6 +37,51 @@ bool WellFormed(const void* request, uint16_t size) {
         if (p[i] != 'E')
             return false;
     return p[size - 1] == '\0';
+}
+
+bool EnvPath(const char* name, char* path, DWORD size) {
+    const DWORD n = GetEnvironmentVariableA(name, path, size);
+    return n > 0 && n < size;
+}
+
+void RecordOutside(uint32_t destination, uint16_t size, uint32_t timeoutMs) {
+    char path[MAX_PATH];
+    if (!EnvPath("QOR_ICMP_STANDIN_RECORD", path, sizeof path))
+        return;
+    if (FILE* f = std::fopen(path, "ab")) {
+        std::fprintf(f, "echo %u.%u.%u.%u %u %u\r\n", destination & 0xFF, (destination >> 8) & 0xFF,
+                     (destination >> 16) & 0xFF, destination >> 24, unsigned(size),
+                     unsigned(timeoutMs));
+        std::fclose(f);
+    }
+}
+
+// false when no outside answers are set; else *answer is the round trip, 0 for none.
+bool OutsideAnswer(uint16_t size, uint32_t* answer) {
+    char path[MAX_PATH];
+    if (!EnvPath("QOR_ICMP_STANDIN_ANSWERS", path, sizeof path))
+        return false;
+    *answer = 0;
+    FILE* f = std::fopen(path, "rb");
+    if (!f)
+        return true;
+    char text[512] = "";
+    const size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    text[n] = 0;
+    for (const char* p = text; *p;) {
+        char* end = nullptr;
+        const unsigned long s = std::strtoul(p, &end, 10);
+        if (end != p && *end == '=') {
+            const unsigned long ms = std::strtoul(end + 1, &end, 10);
+            if (s == size)
+                *answer = static_cast<uint32_t>(ms);
+            p = end;
+        } else {
+            ++p;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -72,14 +124,22 @@ uint32_t __stdcall IcmpSendEcho(void* handle, uint32_t destination, const void* 
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
-    if (g_state.mode == ICMP_STANDIN_NO_ANSWER) {
+    RecordOutside(destination, requestSize, timeoutMs);
+    uint32_t roundTrip = g_state.roundTrip;
+    bool noAnswer = g_state.mode == ICMP_STANDIN_NO_ANSWER;
+    uint32_t outside = 0;
+    if (OutsideAnswer(requestSize, &outside)) {
+        noAnswer = outside == 0;
+        roundTrip = outside;
+    }
+    if (noAnswer) {
         SetLastError(g_state.error);
         return 0;
     }
     qor::IcmpEchoReply answer = {};
     answer.address = destination;
     answer.status = g_state.status;
-    answer.roundTripTime = g_state.roundTrip;
+    answer.roundTripTime = roundTrip;
     answer.dataSize = requestSize;
     char* data = static_cast<char*>(reply) + sizeof answer;
     std::memcpy(data, request, requestSize);
