@@ -123,6 +123,25 @@ inline BOOL CALLBACK StaticText(HWND h, LPARAM lp) {
     return TRUE;
 }
 
+// Deletes folder (ending in '\\') with everything in it; a missing folder is no error.
+inline void RemoveTree(const std::string& folder) {
+    WIN32_FIND_DATAA e;
+    HANDLE f = FindFirstFileA((folder + "*").c_str(), &e);
+    if (f != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = e.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            if (e.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(folder + name + "\\");
+            else
+                DeleteFileA((folder + name).c_str());
+        } while (FindNextFileA(f, &e));
+        FindClose(f);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
 struct Agent : ::testing::Test {
     std::string root, bin, log_path;
     std::vector<Proc> procs;
@@ -134,6 +153,9 @@ struct Agent : ::testing::Test {
         root = std::string(tmp) + "qoragent_test_" + std::to_string(GetCurrentProcessId()) + "_" +
                std::to_string(++n) + "\\";
         bin = root + "bin\\";
+        // Process ids come round again after a session restart: start from an empty
+        // folder, not from an earlier run's modules, settings and day files.
+        RemoveTree(root);
         CreateDirectoryA(root.c_str(), nullptr);
         CreateDirectoryA(bin.c_str(), nullptr);
         ASSERT_TRUE(CopyFileA(BuiltAgent().c_str(), (bin + "QorAgent.exe").c_str(), FALSE))

@@ -54,25 +54,6 @@ size_t Count(const std::string& text, const std::string& what) {
     return n;
 }
 
-// Removes a folder with everything in it.
-void RemoveTree(const std::string& folder) {
-    WIN32_FIND_DATAA e;
-    HANDLE f = FindFirstFileA((folder + "*").c_str(), &e);
-    if (f != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string name = e.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            if (e.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(folder + name + "\\");
-            else
-                DeleteFileA((folder + name).c_str());
-        } while (FindNextFileA(f, &e));
-        FindClose(f);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
-
 void SetManagerPath(const std::string& value) {
     HKEY key;
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, sds::kMgrRegistryKey, 0, nullptr, 0, KEY_WRITE,
