@@ -100,7 +100,7 @@ void WriteAppLog(const char* format, va_list args) {
     }
     const char* status = got == logsys::LockResult::Abandoned ? "ABANDONED" : "";
 
-    std::FILE* f = std::fopen(g_writer.logPath, "a");
+    std::FILE* f = std::fopen(g_writer.logPath, "ab");
     if (!f) {
         g_writer.unwritable = true;
         logsys::ReleaseLock();

@@ -8,6 +8,8 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,23 @@ TEST_F(LogMutex, TwoProcessesShareOneFileLineByLine) {
     }
     EXPECT_EQ(parent, kLines);
     EXPECT_EQ(child, kLines);
+}
+
+// The file holds the line format's own "\r\n", byte for byte (no text-mode translation).
+TEST_F(LogMutex, LinesEndInOneCarriageReturnAndLineFeed) {
+    LogMsg(LOG_ERROR, AREA_ALWAYS, "first");
+    LogMsg(LOG_ERROR, AREA_ALWAYS, "second");
+    std::ifstream f(dir_ / "QorAgent.log", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_NE(bytes.find("second"), std::string::npos) << bytes;
+    EXPECT_EQ(bytes.find("\r\r"), std::string::npos) << bytes;
+    size_t lines = 0;
+    for (size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1)) {
+        ++lines;
+        EXPECT_TRUE(at > 0 && bytes[at - 1] == '\r') << "bare line feed at " << at;
+    }
+    EXPECT_GE(lines, 2u);
+    EXPECT_EQ(bytes.back(), '\n');
 }
 
 // InitializeAppLog picks <parent of the program folder>\log here, since the current folder
