@@ -141,21 +141,7 @@ struct NotepadProcess {
     }
 };
 
-// Process ids come round again after a restart of the session, and so does the folder of
-// an earlier run: its day files must not count.
-void DeleteDayFiles(const std::string& folder) {
-    WIN32_FIND_DATAA e;
-    HANDLE f = FindFirstFileA((folder + "*.LOG").c_str(), &e);
-    if (f == INVALID_HANDLE_VALUE)
-        return;
-    do
-        DeleteFileA((folder + e.cFileName).c_str());
-    while (FindNextFileA(f, &e));
-    FindClose(f);
-}
-
 TEST_F(Agent, NotepadDialogsBecomeTransactionsInTheDayFile) {
-    DeleteDayFiles(root + "Log\\");
     ASSERT_TRUE(DayFileRecords(root + "Log\\").empty());
     PackModule(bin, "NOTEPAD", DefaultModule());
     WriteSettings(bin + "QorAgent.Set");

@@ -2,6 +2,7 @@
 // and two writer processes, beside the same process pair's PostMessage round trip.
 // Prints figures; it asserts nothing about time.
 #include "mailbox.h"
+#include "every_notification.h"
 #include "notification_dispatch.h"
 #include "shared_block.h"
 
@@ -24,36 +25,13 @@ double Micros(long long ticks) {
     return ticks * 1e6 / static_cast<double>(g_freq.QuadPart);
 }
 
-struct Timing : NotificationHandlers {
+struct Timing : EveryNotification {
     std::vector<double> samples;
-    void Note(const NotificationCopy& n) {
+    void Note(const NotificationCopy& n) override {
         LARGE_INTEGER now;
         QueryPerformanceCounter(&now);
         samples.push_back(Micros(now.QuadPart - atoll(n.block.Trans)));
     }
-    void OnStatusUpdate(int, const NotificationCopy& n) override { Note(n); }
-    void OnFtpStart(const NotificationCopy& n) override { Note(n); }
-    void OnFtpDone(const NotificationCopy& n) override { Note(n); }
-    void OnFtpCancel(const NotificationCopy& n) override { Note(n); }
-    void OnKeyStop(const NotificationCopy& n) override { Note(n); }
-    void OnScrolling(const NotificationCopy& n) override { Note(n); }
-    void OnKeyInterrupt(int, const NotificationCopy& n) override { Note(n); }
-    void OnCustomActivate(const NotificationCopy& n) override { Note(n); }
-    void OnCustomUpdate(const NotificationCopy& n) override { Note(n); }
-    void OnCustomComplete(int, const char*, const NotificationCopy& n) override { Note(n); }
-    void OnCustomCompleteAll(const NotificationCopy& n) override { Note(n); }
-    void OnCustomScrolling(const NotificationCopy& n) override { Note(n); }
-    void OnPellamActivate(const NotificationCopy& n) override { Note(n); }
-    void OnPellamComplete(int, const NotificationCopy& n) override { Note(n); }
-    void OnConnectNode(const NotificationCopy& n) override { Note(n); }
-    void UpdateElapsedTime(const NotificationCopy& n) override { Note(n); }
-    std::string OnApplStatusText(const NotificationCopy& n) override {
-        Note(n);
-        return {};
-    }
-    void OnHttpUrl(const NotificationCopy& n) override { Note(n); }
-    void OnWindowUrl(const NotificationCopy& n) override { Note(n); }
-    void UpdateWindowTitle(const NotificationCopy& n) override { Note(n); }
 };
 
 std::string Folder() {

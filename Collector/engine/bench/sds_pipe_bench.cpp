@@ -9,6 +9,7 @@
 #include "behavior_manager.h"
 #include "collector_sds.h"
 #include "mailbox.h"
+#include "every_notification.h"
 #include "notification_dispatch.h"
 #include "sds_session.h"
 #include "sds_test_support.h"
@@ -80,38 +81,15 @@ public:
 };
 
 // The UI thread's side: each notification's handler works on the store under its lock.
-struct StoreHandlers : NotificationHandlers {
+struct StoreHandlers : EveryNotification {
     explicit StoreHandlers(CAgentData& s) : store(s) {}
     CAgentData& store;
     int notes = 0;
-    void Note(const NotificationCopy&) {
+    void Note(const NotificationCopy&) override {
         std::lock_guard<std::recursive_mutex> g(store.Lock());
         store.CalculateHttpDownloadTime(kPid, 0, true);
         ++notes;
     }
-    void OnStatusUpdate(int, const NotificationCopy& n) override { Note(n); }
-    void OnFtpStart(const NotificationCopy& n) override { Note(n); }
-    void OnFtpDone(const NotificationCopy& n) override { Note(n); }
-    void OnFtpCancel(const NotificationCopy& n) override { Note(n); }
-    void OnKeyStop(const NotificationCopy& n) override { Note(n); }
-    void OnScrolling(const NotificationCopy& n) override { Note(n); }
-    void OnKeyInterrupt(int, const NotificationCopy& n) override { Note(n); }
-    void OnCustomActivate(const NotificationCopy& n) override { Note(n); }
-    void OnCustomUpdate(const NotificationCopy& n) override { Note(n); }
-    void OnCustomComplete(int, const char*, const NotificationCopy& n) override { Note(n); }
-    void OnCustomCompleteAll(const NotificationCopy& n) override { Note(n); }
-    void OnCustomScrolling(const NotificationCopy& n) override { Note(n); }
-    void OnPellamActivate(const NotificationCopy& n) override { Note(n); }
-    void OnPellamComplete(int, const NotificationCopy& n) override { Note(n); }
-    void OnConnectNode(const NotificationCopy& n) override { Note(n); }
-    void UpdateElapsedTime(const NotificationCopy& n) override { Note(n); }
-    std::string OnApplStatusText(const NotificationCopy& n) override {
-        Note(n);
-        return {};
-    }
-    void OnHttpUrl(const NotificationCopy& n) override { Note(n); }
-    void OnWindowUrl(const NotificationCopy& n) override { Note(n); }
-    void UpdateWindowTitle(const NotificationCopy& n) override { Note(n); }
 };
 
 struct Run {

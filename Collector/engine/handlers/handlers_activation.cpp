@@ -4,6 +4,7 @@
 #include "agent_log.h"
 #include "agent_view.h"
 #include "behavior_manager.h"
+#include "handler_row_text.h"
 #include "handler_text.h"
 #include "transaction_handlers.h"
 #include "view_rules.h"
@@ -14,20 +15,6 @@
 namespace qor {
 
 namespace {
-
-std::string KeyText(uint32_t pid, uint32_t tid) {
-    char key[32];
-    FormatRowKey(pid, tid, key, sizeof key);
-    return key;
-}
-
-std::string TimeOfDay() {
-    SYSTEMTIME t;
-    GetLocalTime(&t);
-    char text[16];
-    FormatTimeOfDay(t.wHour, t.wMinute, t.wSecond, text, sizeof text);
-    return text;
-}
 
 bool IsSapType(int32_t type) {
     return type == 3 || type == 7;
@@ -222,7 +209,7 @@ void CTransactionHandlers::Restart(const char* label, Note& n, int row, bool fro
     SetToTitle(n, pidOnly, "N/A", who, __LINE__);
     c_.Store->SetFromTitle(pid, tid, FieldText(app->FromTitle).c_str(), pidOnly);
     trans = TitleText(n, pidOnly);
-    c_.View->SetItem(row, kColTime, TimeOfDay().c_str(), label, __LINE__);
+    c_.View->SetItem(row, kColTime, LocalTimeOfDay().c_str(), label, __LINE__);
     if (trans.empty())
         trans = "N/A";
     if (title.empty())
@@ -332,7 +319,7 @@ void CTransactionHandlers::Create(const char* label, Note& n, int previousRow,
     const bool pidOnly = PidOnly(n);
     const bool custom = app->CustomMethod != 0;
     const int32_t type = n.b.ApplicationType;
-    const std::string key = KeyText(pid, tid);
+    const std::string key = RowKeyText(pid, tid);
     const float index = c_.Services->PerformanceIndex();
     const int browse = c_.Store->MAPCreateData(pid, tid, ACTIVE, index, pidOnly);
     c_.Store->SetStampedDownloadTime(pid, tid, pidOnly, app->StartTick,
@@ -349,7 +336,7 @@ void CTransactionHandlers::Create(const char* label, Note& n, int previousRow,
     int row = c_.View->InsertNewRow(kStatusActive);
     c_.View->SetStatusItem(row, kColStatus, kStatusActive, 9);
     c_.View->SetItem(row, kColKey, key.c_str(), label, __LINE__);
-    c_.View->SetItem(row, kColTime, TimeOfDay().c_str(), label, __LINE__);
+    c_.View->SetItem(row, kColTime, LocalTimeOfDay().c_str(), label, __LINE__);
     c_.View->SetConnectTime(row, 0);
     c_.View->SetDownloadTime(row, 0);
     c_.View->SetTotalTime(row, 0);

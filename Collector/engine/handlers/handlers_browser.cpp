@@ -4,6 +4,7 @@
 #include "agent_log.h"
 #include "agent_view.h"
 #include "behavior_manager.h"
+#include "handler_row_text.h"
 #include "handler_text.h"
 #include "transaction_handlers.h"
 #include "view_rules.h"
@@ -41,20 +42,6 @@ const char* FramesName(int32_t v) {
     default:
         return "INVALID";
     }
-}
-
-std::string KeyText(uint32_t pid, uint32_t tid) {
-    char key[32];
-    FormatRowKey(pid, tid, key, sizeof key);
-    return key;
-}
-
-std::string TimeOfDay() {
-    SYSTEMTIME t;
-    GetLocalTime(&t);
-    char text[16];
-    FormatTimeOfDay(t.wHour, t.wMinute, t.wSecond, text, sizeof text);
-    return text;
 }
 
 void PathLog(const char* path) {
@@ -118,7 +105,7 @@ void CTransactionHandlers::NewBrowserSlot(const Note& n, bool pidOnly, int kind,
         PathLog("Noadd - Exit");
         return;
     }
-    const std::string key = KeyText(pid, tid);
+    const std::string key = RowKeyText(pid, tid);
     const float index = c_.Services->PerformanceIndex();
     const int browse = c_.Store->MAPCreateData(pid, tid, kind, index, pidOnly);
     c_.View->FindCompletedRow(pid, tid, uint32_t(browse), int(pidOnly));
@@ -131,7 +118,7 @@ void CTransactionHandlers::NewBrowserSlot(const Note& n, bool pidOnly, int kind,
     c_.View->SetItem(row, kColTransaction, transaction.c_str(), "OnStatusUpdate", __LINE__);
     c_.View->SetItem(row, kColTitle, title.c_str(), "OnStatusUpdate", __LINE__);
     c_.View->SetItem(row, kColKey, key.c_str(), "OnStatusUpdate", __LINE__);
-    c_.View->SetItem(row, kColTime, TimeOfDay().c_str(), "OnStatusUpdate", __LINE__);
+    c_.View->SetItem(row, kColTime, LocalTimeOfDay().c_str(), "OnStatusUpdate", __LINE__);
     c_.View->SetConnectTime(row, 0);
     c_.View->SetDownloadTime(row, 0);
     c_.View->SetTotalTime(row, 0);

@@ -3,6 +3,7 @@
 
 #include "agent_log.h"
 #include "agent_view.h"
+#include "handler_row_text.h"
 #include "handler_text.h"
 #include "transaction_handlers.h"
 #include "view_rules.h"
@@ -19,14 +20,6 @@ constexpr int kImageFtpCancelled = 6;
 constexpr int kImageInterrupted = 5;
 constexpr int kImageStopped = 8;
 constexpr char kFtpUpdate[] = "FTPUPDATE=";
-
-std::string TimeOfDay() {
-    SYSTEMTIME t;
-    GetLocalTime(&t);
-    char text[16];
-    FormatTimeOfDay(t.wHour, t.wMinute, t.wSecond, text, sizeof text);
-    return text;
-}
 
 } // namespace
 
@@ -55,7 +48,7 @@ void CTransactionHandlers::OnFtpStart(const NotificationCopy& copy) {
         c_.View->SetItem(row, kColTransaction, t.c_str(), "OnFtpStart", __LINE__);
         c_.View->SetItem(row, kColTitle, blockTitle.c_str(), "OnFtpStart", __LINE__);
         c_.View->SetItem(row, kColKey, key, "OnFtpStart", __LINE__);
-        c_.View->SetItem(row, kColTime, TimeOfDay().c_str(), "OnFtpStart", __LINE__);
+        c_.View->SetItem(row, kColTime, LocalTimeOfDay().c_str(), "OnFtpStart", __LINE__);
         c_.View->SetConnectTime(row, 0);
         c_.View->SetDownloadTime(row, 0);
         c_.View->SetTotalTime(row, 0);

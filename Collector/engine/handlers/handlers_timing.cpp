@@ -6,6 +6,7 @@
 
 #include "agent_log.h"
 #include "agent_view.h"
+#include "handler_row_text.h"
 #include "handler_text.h"
 #include "timing_api_rules.h"
 #include "transaction_handlers.h"
@@ -14,18 +15,6 @@
 #include <cstdio>
 
 namespace qor {
-
-namespace {
-
-std::string TimeOfDayText() {
-    SYSTEMTIME t;
-    GetLocalTime(&t);
-    char text[16];
-    FormatTimeOfDay(t.wHour, t.wMinute, t.wSecond, text, sizeof text);
-    return text;
-}
-
-} // namespace
 
 void CTransactionHandlers::OnPellamActivate(const NotificationCopy& copy) {
     if (!c_.View || !c_.Shared)
@@ -50,7 +39,7 @@ void CTransactionHandlers::OnPellamActivate(const NotificationCopy& copy) {
     const int row = c_.View->InsertNewRow(kStatusActive);
     c_.View->SetStatusItem(row, kColStatus, kStatusActive, timing::kActiveImage);
     c_.View->SetItem(row, kColKey, p.key, "OnPellamActivate", __LINE__);
-    c_.View->SetItem(row, kColTime, TimeOfDayText().c_str(), "OnPellamActivate", __LINE__);
+    c_.View->SetItem(row, kColTime, LocalTimeOfDay().c_str(), "OnPellamActivate", __LINE__);
     c_.View->SetConnectTime(row, 0);
     c_.View->SetDownloadTime(row, 0);
     c_.View->SetTotalTime(row, 0);

@@ -32,19 +32,6 @@ constexpr char kOrdersModule[] = "* A program that reports its own transactions.
                                  "START = 0x0111\n"
                                  "END = 0x0121\n";
 
-// A folder of an earlier run with the same process id may still hold its day files and
-// modules.
-void ClearFiles(const std::string& folder, const char* pattern) {
-    WIN32_FIND_DATAA e;
-    HANDLE f = FindFirstFileA((folder + pattern).c_str(), &e);
-    if (f == INVALID_HANDLE_VALUE)
-        return;
-    do
-        DeleteFileA((folder + e.cFileName).c_str());
-    while (FindNextFileA(f, &e));
-    FindClose(f);
-}
-
 struct ApiRoad : Agent {
     std::string armCalls;
     qor::apitest::Child caller;
@@ -57,8 +44,6 @@ struct ApiRoad : Agent {
         const std::string arm = Folder() + "..\\..\\armbin\\";
         for (const char* dll : {"QorArm4.dll", "Libarm4.dll"})
             ASSERT_TRUE(CopyFileA((arm + dll).c_str(), (bin + dll).c_str(), FALSE)) << arm + dll;
-        ClearFiles(root + "Log\\", "*.LOG");
-        ClearFiles(bin + "TC\\", "*.dat");
         armCalls = root + "arm_calls.txt";
         DeleteFileA(armCalls.c_str());
         SetEnvironmentVariableA("QOR_LIBARM4_RECORD", armCalls.c_str());

@@ -31,22 +31,7 @@ std::string BrowserTarget() {
     return Folder() + "..\\..\\hook\\browser_target.exe";
 }
 
-// A folder of an earlier run with the same process id may still hold its day files and
-// modules.
-void ClearFiles(const std::string& folder, const char* pattern) {
-    WIN32_FIND_DATAA e;
-    HANDLE f = FindFirstFileA((folder + pattern).c_str(), &e);
-    if (f == INVALID_HANDLE_VALUE)
-        return;
-    do
-        DeleteFileA((folder + e.cFileName).c_str());
-    while (FindNextFileA(f, &e));
-    FindClose(f);
-}
-
 TEST_F(Agent, APageLoadInABrowserReachesTheDayFile) {
-    ClearFiles(root + "Log\\", "*.LOG");
-    ClearFiles(bin + "TC\\", "*.dat");
     PackModule(bin, "BROWSER1", kBrowserModule);
     ASSERT_TRUE(CopyFileA(BrowserTarget().c_str(), (bin + "browser1.exe").c_str(), FALSE))
         << BrowserTarget();

@@ -98,9 +98,8 @@ struct SdsRoad : Agent {
 
     void SetUp() override {
         Agent::SetUp();
-        // A folder of an earlier run (process ids come round again) keeps nothing here.
-        RemoveTree(bin + "TC\\");
-        RemoveTree(root + "Log\\");
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(
             CopyFileA((SdsBin() + "lx2API.dll").c_str(), (bin + "LX2API.dll").c_str(), FALSE))
             << SdsBin();
@@ -255,8 +254,9 @@ TEST_F(SdsRoad, TheSessionOpensAtStartAndTheTerminalOptionFollowsIt) {
     for (const Case& c : cases) {
         DeleteFileA(log_path.c_str());
         DeleteFileA(dov_log.c_str());
-        if (!c.library)
+        if (!c.library) {
             ASSERT_TRUE(DeleteFileA((bin + "LX2API.dll").c_str()));
+        }
         if (c.manager)
             StartManager();
         else
@@ -298,9 +298,10 @@ TEST_F(SdsRoad, TheSessionOpensAtStartAndTheTerminalOptionFollowsIt) {
         }
         manager.End(FindWindowA(sds::kMgrWindowClass, sds::kMgrWindowTitle));
         SetManagerPath(SdsBin() + "lx2mgr.exe");
-        if (!c.library)
+        if (!c.library) {
             ASSERT_TRUE(
                 CopyFileA((SdsBin() + "lx2API.dll").c_str(), (bin + "LX2API.dll").c_str(), FALSE));
+        }
     }
 }
 
