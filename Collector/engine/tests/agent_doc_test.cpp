@@ -16,6 +16,8 @@
 
 #include "../../../testing/standins/qorsapid/qorsapid_standin.h"
 
+#include "collector_profile.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -28,24 +30,7 @@
 
 namespace {
 
-const char kProfile[] = "Software\\Norvak\\Tarnex Collector V2.0.3";
-
-void SetProfileInt(const char* section, const char* entry, DWORD v) {
-    std::string path = std::string(kProfile) + "\\" + section;
-    HKEY k = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
-                              &k, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExA(k, entry, 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), sizeof v);
-    RegCloseKey(k);
-}
-
-void ClearProfile() {
-    for (const char* s : {"General", "View", "Columns", "Running Mode"}) {
-        std::string path = std::string(kProfile) + "\\" + s;
-        RegDeleteKeyA(HKEY_CURRENT_USER, path.c_str());
-    }
-}
+using namespace collector_profile;
 
 std::string ProgramFolder() {
     char path[MAX_PATH] = "";
@@ -315,8 +300,9 @@ TEST_F(Doc, ReloadResetsChangedRecordsBroadcastsAndSetsTheHooksAgain) {
     EXPECT_EQ(m->Applications[wordpad].LastPid, 0u);
     EXPECT_EQ(m->Applications[wordpad].Update[0].Message, 0u);
     EXPECT_STREQ(m->Applications[1 - wordpad].ModuleName, "NOTEPAD.EXE");
-    if (1 - wordpad == notepad)
+    if (1 - wordpad == notepad) {
         EXPECT_EQ(m->Applications[notepad].LastPid, 66u);
+    }
     EXPECT_TRUE(doc()->hooks_set());
     EXPECT_NE(m->CallWndProcHook, 0u);
     std::string log = NewLog();
@@ -635,8 +621,9 @@ TEST_F(Doc, ShutDownRecordsInOrder) {
         ASSERT_EQ(out.size() - before, c.kinds.size());
         for (size_t i = 0; i < c.kinds.size(); ++i)
             EXPECT_EQ(out[before + i].kind, c.kinds[i]) << i;
-        if (!c.byCommand)
+        if (!c.byCommand) {
             EXPECT_EQ(out[before].code, 4);
+        }
         EXPECT_EQ(out.back().text, "OFF");
         std::string log = NewLog();
         EXPECT_NE(log.find("SDS Manager not shutdown, another instance of Tarnex active"),

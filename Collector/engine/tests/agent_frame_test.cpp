@@ -7,6 +7,8 @@
 #include "main_frame.h"
 #include "shared_block.h"
 
+#include "collector_profile.h"
+
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
@@ -17,35 +19,7 @@
 
 namespace {
 
-const char kProfile[] = "Software\\Norvak\\Tarnex Collector V2.0.3";
-
-void SetProfileInt(const char* section, const char* entry, DWORD v) {
-    std::string path = std::string(kProfile) + "\\" + section;
-    HKEY k = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
-                              &k, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExA(k, entry, 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), sizeof v);
-    RegCloseKey(k);
-}
-
-int GetProfileIntRaw(const char* section, const char* entry, int def) {
-    std::string path = std::string(kProfile) + "\\" + section;
-    HKEY k = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS)
-        return def;
-    DWORD v = 0, size = sizeof v, type = 0;
-    LONG rc = RegQueryValueExA(k, entry, nullptr, &type, reinterpret_cast<BYTE*>(&v), &size);
-    RegCloseKey(k);
-    return rc == ERROR_SUCCESS ? static_cast<int>(v) : def;
-}
-
-void ClearProfile() {
-    for (const char* s : {"General", "View", "Running Mode"}) {
-        std::string path = std::string(kProfile) + "\\" + s;
-        RegDeleteKeyA(HKEY_CURRENT_USER, path.c_str());
-    }
-}
+using namespace collector_profile;
 
 std::string ReadLog() {
     std::string path = std::string(qor::AgentLog().folder) + "\\QorAgent.log";

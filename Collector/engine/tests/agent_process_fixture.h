@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include "collector_profile.h"
 #include "scrambled_file.h"
 
 #include <cstring>
@@ -15,8 +16,6 @@
 #include <vector>
 
 namespace agent_process {
-
-inline constexpr char kProfile[] = "Software\\Norvak\\Tarnex Collector V2.0.3";
 
 inline std::string Folder() {
     char path[MAX_PATH] = {};
@@ -40,13 +39,7 @@ inline std::string DebugHookStandIn() {
 }
 
 inline void SetStoredMode(DWORD mode) {
-    std::string path = std::string(kProfile) + "\\Running Mode";
-    HKEY k = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
-                              &k, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExA(k, "Mode", 0, REG_DWORD, reinterpret_cast<BYTE*>(&mode), sizeof mode);
-    RegCloseKey(k);
+    collector_profile::SetProfileInt("Running Mode", "Mode", mode);
 }
 
 struct Proc {
@@ -167,7 +160,7 @@ struct Agent : ::testing::Test {
         // Process ids come round again: a folder of an earlier run may be here.
         DeleteFileA(log_path.c_str());
         DeleteFileA((root + "log\\QorAgent1.log").c_str());
-        RegDeleteKeyA(HKEY_CURRENT_USER, (std::string(kProfile) + "\\General").c_str());
+        collector_profile::DeleteProfileSection("General");
     }
     void TearDown() override {
         for (Proc& p : procs) {
@@ -179,7 +172,7 @@ struct Agent : ::testing::Test {
             }
             CloseHandle(p.process);
         }
-        RegDeleteKeyA(HKEY_CURRENT_USER, (std::string(kProfile) + "\\Running Mode").c_str());
+        collector_profile::DeleteProfileSection("Running Mode");
     }
     Proc StartAgent(const std::string& args = "") {
         Proc p = Launch("\"" + bin + "QorAgent.exe\" " + args, bin);

@@ -18,7 +18,7 @@ namespace {
 using namespace agent_process;
 
 TEST_F(Agent, SecondStartShowsTheBoxOnlyWhenNotHidden) {
-    RegDeleteKeyA(HKEY_CURRENT_USER, (std::string(kProfile) + "\\Running Mode").c_str());
+    collector_profile::DeleteProfileSection("Running Mode");
     Proc first = StartAgent(); // no switch, nothing stored: hidden
     HWND main = WaitForWindow(first, nullptr, "Tarnex Collector");
     ASSERT_NE(main, nullptr);

@@ -1,7 +1,7 @@
 // The transaction store: keys, creation and reuse, pending starts, text rules, the
 // include/exclude decision, browse interest, and two threads at once.
 #include "agent_data.h"
-#include "store_doubles.h"
+#include "store_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,32 +14,7 @@ using namespace qor_test;
 
 namespace {
 
-class Store : public ::testing::Test {
-protected:
-    FakeClock clock;
-    FixedZone zone;
-    RecordingRows rows;
-    TableRules rules;
-    RecordingHistory history;
-    std::unique_ptr<SharedMemory> shared{new SharedMemory()};
-    StoreSettings settings;
-    std::unique_ptr<CAgentData> store;
-
-    void SetUp() override {
-        ClearLog();
-        Make();
-    }
-    void Make() {
-        StoreEnvironment env;
-        env.Clock = &clock;
-        env.TimeZone = &zone;
-        env.Rows = &rows;
-        env.Rules = &rules;
-        env.History = &history;
-        env.Shared = shared.get();
-        store.reset(new CAgentData(env, settings));
-    }
-};
+class Store : public StoreFixture {};
 
 TEST(KeyHash, DecimalConcatenationSaturates) {
     struct Case {

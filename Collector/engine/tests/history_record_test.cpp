@@ -1,7 +1,7 @@
 // The history record: the write decision and the 29 fields of the line.
 #include "agent_data.h"
 #include "history_dates.h"
-#include "store_doubles.h"
+#include "store_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,31 +13,8 @@ using namespace qor_test;
 
 namespace {
 
-class History : public ::testing::Test {
+class History : public StoreFixture {
 protected:
-    FakeClock clock;
-    FixedZone zone;
-    RecordingRows rows;
-    TableRules rules;
-    RecordingHistory history;
-    std::unique_ptr<SharedMemory> shared{new SharedMemory()};
-    StoreSettings settings;
-    std::unique_ptr<CAgentData> store;
-
-    void SetUp() override {
-        ClearLog();
-        Make();
-    }
-    void Make() {
-        StoreEnvironment env;
-        env.Clock = &clock;
-        env.TimeZone = &zone;
-        env.Rows = &rows;
-        env.Rules = &rules;
-        env.History = &history;
-        env.Shared = shared.get();
-        store.reset(new CAgentData(env, settings));
-    }
     // A completed record under (pid, tid), released into the history output.
     ViewData* Completed(uint32_t pid, uint32_t tid) {
         store->MAPCreateData(pid, tid, ACTIVE, 0.0f, false);
