@@ -14,7 +14,7 @@
 #include "main_frame.h"
 #include "shared_block.h"
 
-#include "../../../testing/standins/qorsapid/qorsapid_standin.h"
+#include "qorsapid_standin.h"
 
 #include "collector_profile.h"
 

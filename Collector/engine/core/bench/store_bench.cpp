@@ -1,7 +1,7 @@
 // Store operations per second with the store's lock taken from one and from two threads
 // (the UI thread and the socket-data thread share the store).
 #include "agent_data.h"
-#include "tests/store_doubles.h"
+#include "store_doubles.h"
 
 #include <benchmark/benchmark.h>
 
