@@ -163,7 +163,7 @@ void* CAgentData::Map::TakeFirst() {
 CAgentData::CAgentData(const StoreEnvironment& env, const StoreSettings& settings)
     : env_(env), settings_(settings) {
     if (env_.Arm)
-        LogMsg(1, 255, "ARM API has been successfully activated.");
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "ARM API has been successfully activated.");
 }
 
 CAgentData::~CAgentData() {
@@ -171,12 +171,12 @@ CAgentData::~CAgentData() {
     if (env_.History)
         env_.History->Close();
     if (pending_.Count()) {
-        LogMsg(1, 255, "PendingStartMap purge %d entries", int(pending_.Count()));
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "PendingStartMap purge %d entries", int(pending_.Count()));
         while (void* p = pending_.TakeFirst())
             delete static_cast<PendingStart*>(p);
     }
     if (views_.Count()) {
-        LogMsg(1, 255, "ViewData purge %d entries", int(views_.Count()));
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "ViewData purge %d entries", int(views_.Count()));
         while (void* p = views_.TakeFirst())
             delete static_cast<ViewData*>(p);
     }
@@ -221,14 +221,14 @@ void CAgentData::InitDataEntry(ViewData* r, uint32_t pid, uint32_t tid, int32_t 
     CopyText(r->SapSelection, "07");
     CopyText(r->SapId, "N/A");
     r->PidOnly = pidOnly;
-    LogMsg(2, 255, "InitDataEntry pid=%d tid=%d Data area at %08X initialized!", int(pid), int(tid),
-           Addr(r));
+    LogMsg(LOG_INFO, AREA_ALWAYS, "InitDataEntry pid=%d tid=%d Data area at %08X initialized!",
+           int(pid), int(tid), Addr(r));
 }
 
 int CAgentData::MAPCreateData(uint32_t pid, uint32_t tid, int32_t state, float performanceIndex,
                               bool pidOnly) {
     std::lock_guard<std::recursive_mutex> g(lock_);
-    LogMsg(2, 1, "MAPCreateData Entries = %d", int(views_.Count()));
+    LogMsg(LOG_INFO, AREA_DATA_DOC, "MAPCreateData Entries = %d", int(views_.Count()));
     if (ViewData* r = Find(pid, tid, pidOnly)) {
         const uint32_t b = Now() - r->ActivityTick;
         r->BrowseTime = b;
@@ -236,8 +236,8 @@ int CAgentData::MAPCreateData(uint32_t pid, uint32_t tid, int32_t state, float p
             return int(b);
         views_.Take(pid, tid, pidOnly);
         FormatHistoryData(r);
-        LogMsg(2, 1, "Reuse ViewData @ 0x%08X PID=%d TID=%d PIDFlag=%d", Addr(r), int(pid),
-               int(tid), int(pidOnly));
+        LogMsg(LOG_INFO, AREA_DATA_DOC, "Reuse ViewData @ 0x%08X PID=%d TID=%d PIDFlag=%d", Addr(r),
+               int(pid), int(tid), int(pidOnly));
         char from[sizeof r->FromTitle];
         std::memcpy(from, r->FromTitle, sizeof from);
         r->PidOnly = pidOnly;
@@ -252,8 +252,8 @@ int CAgentData::MAPCreateData(uint32_t pid, uint32_t tid, int32_t state, float p
     ViewData* r = new (std::nothrow) ViewData;
     if (!r)
         return 0;
-    LogMsg(2, 1, "New ViewData @ 0x%08X PID=%d Tid=%d PIDFlag=%d", Addr(r), int(pid), int(tid),
-           int(pidOnly));
+    LogMsg(LOG_INFO, AREA_DATA_DOC, "New ViewData @ 0x%08X PID=%d Tid=%d PIDFlag=%d", Addr(r),
+           int(pid), int(tid), int(pidOnly));
     r->PidOnly = pidOnly;
     InitDataEntry(r, pid, tid, state, performanceIndex);
     CopyText(r->FromTitle, "N/A");
@@ -273,8 +273,8 @@ int CAgentData::ResetDataEntry(uint32_t pid, uint32_t tid, int32_t state, bool p
     const uint32_t b = Now() - r->ActivityTick;
     r->BrowseTime = b;
     const float index = env_.PerformanceIndex ? env_.PerformanceIndex() : 0.0f;
-    LogMsg(2, 1, "ResetDataEntry(%s) @ 0x%08X PID=%d TID=%d PIDFlag=%d", label ? label : "",
-           Addr(r), int(pid), int(tid), int(pidOnly));
+    LogMsg(LOG_INFO, AREA_DATA_DOC, "ResetDataEntry(%s) @ 0x%08X PID=%d TID=%d PIDFlag=%d",
+           label ? label : "", Addr(r), int(pid), int(tid), int(pidOnly));
     char from[sizeof r->FromTitle];
     std::memcpy(from, r->FromTitle, sizeof from);
     InitDataEntry(r, pid, tid, state, index);
@@ -295,7 +295,7 @@ void CAgentData::CloseAll() {
     std::lock_guard<std::recursive_mutex> g(lock_);
     while (ViewData* r = static_cast<ViewData*>(views_.TakeFirst())) {
         FormatHistoryData(r);
-        LogMsg(2, 1, "ViewData freed @ 0x%08X", Addr(r));
+        LogMsg(LOG_INFO, AREA_DATA_DOC, "ViewData freed @ 0x%08X", Addr(r));
         delete r;
     }
 }
@@ -304,17 +304,17 @@ ViewData* CAgentData::GetDataPointer(uint32_t pid, uint32_t tid, bool pidOnly) {
     std::lock_guard<std::recursive_mutex> g(lock_);
     ViewData* r = Find(pid, tid, pidOnly);
     if (!r)
-        LogMsg(1, 255, "GetDataPointer return NULL for PID=%d TID=%d iPIDFlag=%d", int(pid),
-               int(tid), int(pidOnly));
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "GetDataPointer return NULL for PID=%d TID=%d iPIDFlag=%d",
+               int(pid), int(tid), int(pidOnly));
     return r;
 }
 
 void CAgentData::DocumentMap() {
     std::lock_guard<std::recursive_mutex> g(lock_);
     ForEach([](ViewData& r) {
-        LogMsg(1, 255, "DocumentMap() Key=%d Data@0x%08X", int(KeyHash(r.Pid, r.Tid, r.PidOnly)),
-               Addr(&r));
-        LogMsg(1, 255,
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "DocumentMap() Key=%d Data@0x%08X",
+               int(KeyHash(r.Pid, r.Tid, r.PidOnly)), Addr(&r));
+        LogMsg(LOG_ERROR, AREA_ALWAYS,
                "DocumentMap() Pid=%d Tid=%d ApName=%s Module=%s AppId=%d Title=%s Trans=%s "
                "Response=%d Client=%d Server=%d",
                int(r.Pid), int(r.Tid), r.ApplName, r.ModName, int(r.AppId), r.Title, r.Transaction,
@@ -326,7 +326,7 @@ void CAgentData::OnAppError(const char* applName, const char* reason) {
     std::lock_guard<std::recursive_mutex> g(lock_);
     const char* name = applName && *applName ? applName : "N/A";
     const char* why = reason && *reason ? reason : "N/A";
-    LogMsg(1, 255, "OnAppError signaled AppName=%s Reason=%s", name, why);
+    LogMsg(LOG_ERROR, AREA_ALWAYS, "OnAppError signaled AppName=%s Reason=%s", name, why);
     const std::string upperName = Upper(name);
     const char* remembered = "(Not monitored)";
     const ApplicationEntry* hit = nullptr;
@@ -339,8 +339,8 @@ void CAgentData::OnAppError(const char* applName, const char* reason) {
         char module[sizeof e.ModuleName + 1];
         CopyText(module, sizeof e.ModuleName, e.ModuleName);
         const std::string upperExe = Upper(exe);
-        LogMsg(1, 255, "OnAppError check AppName=%s EXE=%s Module=%s", upperName.c_str(),
-               upperExe.c_str(), module);
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "OnAppError check AppName=%s EXE=%s Module=%s",
+               upperName.c_str(), upperExe.c_str(), module);
         if (upperName.find(upperExe) == std::string::npos)
             continue;
         if (e.DetectAbend) {
@@ -350,20 +350,20 @@ void CAgentData::OnAppError(const char* applName, const char* reason) {
         }
         remembered = "(Monitored not reported)";
     }
-    LogMsg(1, 255, "Application abend detected: %s %s", name, remembered);
+    LogMsg(LOG_ERROR, AREA_ALWAYS, "Application abend detected: %s %s", name, remembered);
     if (!hit)
         return;
     const uint32_t pid = hit->LastPid, tid = hit->LastTid;
     if (pid == 0) {
         // No process was seen yet: a record under process 0 would never be matched again.
-        LogMsg(1, 255, "OnAppError() no process known for %s", name);
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "OnAppError() no process known for %s", name);
         return;
     }
     char appName[sizeof hit->AppName + 1];
     CopyText(appName, sizeof hit->AppName, hit->AppName);
     MAPCreateData(pid, tid, CONNECT_FAILED, 0.0f, false);
     if (SetApplNames(pid, tid, name, appName, false))
-        LogMsg(1, 255, "OnAppError() %d", 1);
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "OnAppError() %d", 1);
     SetAppId(pid, tid, false, uint32_t(hit->AppId));
     SetDownloadTime(pid, tid, false, 1000);
     SetBrowseTime(pid, tid, false, 1000);
@@ -390,8 +390,8 @@ bool CAgentData::CreatePendingSlot(const NotificationBlock& block) {
     CopyText(exe, sizeof block.Exe, block.Exe);
     char trans[sizeof block.Trans + 1];
     CopyText(trans, sizeof block.Trans, block.Trans);
-    LogMsg(2, 1, "CreatePendingSlot Pid=%d Tid=%d LM=%s EntriesNow=%d", int(block.Pid),
-           int(block.Tid), exe, int(pending_.Count()));
+    LogMsg(LOG_INFO, AREA_DATA_DOC, "CreatePendingSlot Pid=%d Tid=%d LM=%s EntriesNow=%d",
+           int(block.Pid), int(block.Tid), exe, int(pending_.Count()));
     const char* type = "UPDATE";
     PendingStart* p = static_cast<PendingStart*>(pending_.Take(block.Pid, 0, true));
     if (!p) {
@@ -411,8 +411,8 @@ bool CAgentData::CreatePendingSlot(const NotificationBlock& block) {
         delete p;
         return false;
     }
-    LogMsg(3, 255, "CreatePendingSlot() pid=%d tid=%d type=%s exe=%s Title:%s", int(p->Pid),
-           int(p->Tid), type, p->Exe, p->Title);
+    LogMsg(LOG_PATH, AREA_ALWAYS, "CreatePendingSlot() pid=%d tid=%d type=%s exe=%s Title:%s",
+           int(p->Pid), int(p->Tid), type, p->Exe, p->Title);
     return true;
 }
 
@@ -426,27 +426,31 @@ bool CAgentData::CheckPendingStart(NotificationBlock& block) {
         CopyText(module, sizeof e->ModuleName, e->ModuleName);
     const uint32_t sdsStart = e ? e->SdsStart.Message : 0;
     const uint32_t window = e ? uint32_t(e->CustomMethod) : 0;
-    LogMsg(2, 1, "CheckPendingStart pid=%d tid=%d LM=%s App=%s PF=%d UseCusMethod=%d",
-           int(block.Pid), int(block.Tid), exe, module, int(sdsStart), int(window));
+    LogMsg(LOG_INFO, AREA_DATA_DOC,
+           "CheckPendingStart pid=%d tid=%d LM=%s App=%s PF=%d UseCusMethod=%d", int(block.Pid),
+           int(block.Tid), exe, module, int(sdsStart), int(window));
     if (sdsStart == 0 && window == 0)
         return false;
-    LogMsg(2, 1, "CheckPendingStart pid=%d %s", int(block.Pid), "LOOKUP");
+    LogMsg(LOG_INFO, AREA_DATA_DOC, "CheckPendingStart pid=%d %s", int(block.Pid), "LOOKUP");
     PendingStart* p = static_cast<PendingStart*>(pending_.Take(block.Pid, 0, true));
     if (!p) {
-        LogMsg(2, 1, "CheckPendingStart() pid=%d NOT FOUND LM=%s", int(block.Pid), exe);
-        LogMsg(2, 1, "CheckPendingStart() Total Entries in MAP = %d", int(pending_.Count()));
+        LogMsg(LOG_INFO, AREA_DATA_DOC, "CheckPendingStart() pid=%d NOT FOUND LM=%s",
+               int(block.Pid), exe);
+        LogMsg(LOG_INFO, AREA_DATA_DOC, "CheckPendingStart() Total Entries in MAP = %d",
+               int(pending_.Count()));
         int position = 0;
         for (int b = 0; b < kBuckets; ++b)
             for (Map::Node* n = pending_.Buckets()[b]; n; n = n->next) {
                 const PendingStart* q = static_cast<const PendingStart*>(n->value);
                 ++position;
                 if (std::strcmp(q->Exe, exe) == 0)
-                    LogMsg(2, 1, "CheckPendingStart() MapEntry(%d) key=%d pid=%d LM=%s", position,
+                    LogMsg(LOG_INFO, AREA_DATA_DOC,
+                           "CheckPendingStart() MapEntry(%d) key=%d pid=%d LM=%s", position,
                            int(q->Pid), int(q->Pid), q->Exe);
             }
         return false;
     }
-    LogMsg(2, 1, "CheckPendingStart pid=%d %s", int(p->Pid), "FOUND");
+    LogMsg(LOG_INFO, AREA_DATA_DOC, "CheckPendingStart pid=%d %s", int(p->Pid), "FOUND");
     const uint32_t elapsed = Now() - p->Tick;
     if (p->Pending && elapsed < window) {
         p->Pending = 0;
@@ -457,12 +461,14 @@ bool CAgentData::CheckPendingStart(NotificationBlock& block) {
         CopyText(block.Exe, sizeof block.Exe - 1, p->Exe);
         if (e)
             e->PendingConnectTime = int32_t(elapsed);
-        LogMsg(2, 1, "CheckPendingStart() pid=%d time=%d Title=%s Module=%s STARTED", int(p->Pid),
+        LogMsg(LOG_INFO, AREA_DATA_DOC,
+               "CheckPendingStart() pid=%d time=%d Title=%s Module=%s STARTED", int(p->Pid),
                int(p->Tick), p->Title, p->Exe);
         delete p;
         return true;
     }
-    LogMsg(2, 1, "CheckPendingStart() pid=%d ExpTime%d ElspseTime=%d Timeout/Restart", int(p->Pid),
+    LogMsg(LOG_INFO, AREA_DATA_DOC,
+           "CheckPendingStart() pid=%d ExpTime%d ElspseTime=%d Timeout/Restart", int(p->Pid),
            int(window), int(elapsed));
     p->Pending = 1;
     p->Tick = Now();
@@ -523,7 +529,7 @@ int32_t CAgentData::AddBrowseInterest(uint32_t pid, uint32_t tid, bool pidOnly) 
 void CAgentData::SetAppId(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t id) {
     WITH_RECORD();
     if (r->AppId % 100 != 0)
-        LogMsg(1, 255,
+        LogMsg(LOG_ERROR, AREA_ALWAYS,
                "SetAppId() pid=%d tid=%d Data@0x%08X Appid set request: was %d request set to %d "
                "for Module %s",
                int(pid), int(tid), Addr(r), int(r->AppId), int(id), r->ModName);
@@ -601,24 +607,24 @@ void CAgentData::SetHttpUrlFlag(uint32_t pid, uint32_t tid, bool pidOnly, bool v
     std::lock_guard<std::recursive_mutex> g(lock_);
     ViewData* r = Find(pid, tid, pidOnly);
     if (!r) {
-        LogMsg(1, 255, "SetHttpUrlFlag PID=%d TID=%d iPIDFlag=%d value=%s %s", int(pid), int(tid),
-               int(pidOnly), value ? "TRUE" : "FALSE", "Does not exist");
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "SetHttpUrlFlag PID=%d TID=%d iPIDFlag=%d value=%s %s",
+               int(pid), int(tid), int(pidOnly), value ? "TRUE" : "FALSE", "Does not exist");
         return;
     }
     r->HttpUrlFlag = value;
-    LogMsg(2, 255, "SetHttpUrlFlag PID=%d TID=%d iPIDFlag=%d set to %s", int(pid), int(tid),
-           int(pidOnly), value ? "true" : "false");
+    LogMsg(LOG_INFO, AREA_ALWAYS, "SetHttpUrlFlag PID=%d TID=%d iPIDFlag=%d set to %s", int(pid),
+           int(tid), int(pidOnly), value ? "true" : "false");
 }
 
 bool CAgentData::GetHttpUrlFlag(uint32_t pid, uint32_t tid, bool pidOnly) {
     std::lock_guard<std::recursive_mutex> g(lock_);
     ViewData* r = Find(pid, tid, pidOnly);
     if (!r)
-        LogMsg(1, 255, "GetHttpUrlFlag PID=%d TID=%d iPIDFlag=%d %s", int(pid), int(tid),
-               int(pidOnly), "- Not found");
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "GetHttpUrlFlag PID=%d TID=%d iPIDFlag=%d %s", int(pid),
+               int(tid), int(pidOnly), "- Not found");
     const bool v = r && r->HttpUrlFlag;
-    LogMsg(2, 255, "GetHttpUrlFlag PID=%d TID=%d iPidFlag=%d return %s", int(pid), int(tid),
-           int(pidOnly), v ? "true" : "false");
+    LogMsg(LOG_INFO, AREA_ALWAYS, "GetHttpUrlFlag PID=%d TID=%d iPidFlag=%d return %s", int(pid),
+           int(tid), int(pidOnly), v ? "true" : "false");
     return v;
 }
 
@@ -632,17 +638,18 @@ void CAgentData::SetTransactionTitle(uint32_t pid, uint32_t tid, const char* tra
     const char* whoText = who ? who : "";
     ViewData* r = Find(pid, tid, pidOnly);
     if (!r) {
-        LogMsg(1, 255, "Looking for Key=%d Pid=%d Tid=%d iPidFlag=%d - not found dump map",
+        LogMsg(LOG_ERROR, AREA_ALWAYS,
+               "Looking for Key=%d Pid=%d Tid=%d iPidFlag=%d - not found dump map",
                int(KeyHash(pid, tid, pidOnly)), int(pid), int(tid), int(pidOnly));
         ForEach([](ViewData& v) {
-            LogMsg(1, 255, "Key=%d Pid=%d Tid=%d Trans=%s Title=%s URL=%s",
+            LogMsg(LOG_ERROR, AREA_ALWAYS, "Key=%d Pid=%d Tid=%d Trans=%s Title=%s URL=%s",
                    int(KeyHash(v.Pid, v.Tid, v.PidOnly)), int(v.Pid), int(v.Tid), v.Transaction,
                    v.Title, v.Url);
         });
         return;
     }
     if (NaRuleReplaces(r->Transaction, t)) {
-        LogMsg(2, 255,
+        LogMsg(LOG_INFO, AREA_ALWAYS,
                "SetTransactionTitle Pid=%d Tid=%d iPIDFlag=%d Who=%s Where#%d Old Text=\"%s\" New "
                "Text=\"%s\"",
                int(pid), int(tid), int(pidOnly), whoText, where, r->Transaction, t);
@@ -650,7 +657,7 @@ void CAgentData::SetTransactionTitle(uint32_t pid, uint32_t tid, const char* tra
         CopyText(r->Url, t);
     }
     if (r->Title[0] == '\0' || (w[0] != '\0' && !StartsNoCase(w, "N/A"))) {
-        LogMsg(2, 255,
+        LogMsg(LOG_INFO, AREA_ALWAYS,
                "SetTransactionTitle Pid=%d Tid=%d iPIDFlag=%d Who=%s Where#%d Old Text=\"%s\" New "
                "Text=\"%s\"",
                int(pid), int(tid), int(pidOnly), whoText, where, r->Title, w);
@@ -677,7 +684,7 @@ void CAgentData::SetTitle2(uint32_t pid, uint32_t tid, const char* title, bool p
     WITH_RECORD();
     const char* t = title ? title : "";
     if (NaRuleReplaces(r->Title, t)) {
-        LogMsg(2, 255, "SetTitle2 Old Title=\"%s\" new Title=\"%s\"", r->Title, t);
+        LogMsg(LOG_INFO, AREA_ALWAYS, "SetTitle2 Old Title=\"%s\" new Title=\"%s\"", r->Title, t);
         CopyText(r->Title, 259, t);
     }
 }
@@ -693,13 +700,14 @@ void CAgentData::SetFromTitle(uint32_t pid, uint32_t tid, const char* text, bool
     if (s.empty())
         s = "N/A";
     CopyText(r->FromTitle, s.c_str());
-    LogMsg(2, 1, "SetFromTitle() New=[%s] Param=[%s]", r->FromTitle, text ? text : "");
+    LogMsg(LOG_INFO, AREA_DATA_DOC, "SetFromTitle() New=[%s] Param=[%s]", r->FromTitle,
+           text ? text : "");
 }
 
 void CAgentData::SetToTitle(uint32_t pid, uint32_t tid, const char* text, bool pidOnly) {
     WITH_RECORD();
     const char* t = text && *text ? text : "N/A";
-    LogMsg(2, 255, "SetToTitle Was=[%s] New=[%s]", r->ToTitle, t);
+    LogMsg(LOG_INFO, AREA_ALWAYS, "SetToTitle Was=[%s] New=[%s]", r->ToTitle, t);
     CopyText(r->ToTitle, t);
 }
 
@@ -708,7 +716,7 @@ std::string CAgentData::GetTransactionTitle(uint32_t pid, uint32_t tid, bool pid
     if (r->ToTitle[0] == '\0')
         CopyText(r->ToTitle, "N/A");
     std::string s = std::string(r->ToTitle) + " {" + r->FromTitle + "}";
-    LogMsg(4, 1, "GetTransactionTitle() To {From}=[%s]", s.c_str());
+    LogMsg(LOG_STATE, AREA_DATA_DOC, "GetTransactionTitle() To {From}=[%s]", s.c_str());
     return s;
 }
 
@@ -722,7 +730,7 @@ bool CAgentData::SetApplNames(uint32_t pid, uint32_t tid, const char* moduleName
     if (r->ModName[0] == '\0') {
         CopyText(r->ModName, m);
     } else if (!EqualNoCase(r->ModName, m)) {
-        LogMsg(2, 1,
+        LogMsg(LOG_INFO, AREA_DATA_DOC,
                "SetApplNames() PID=%d TID=%d PIDFlag=%d KEY=%d View@0x%08X - Attempt to change "
                "DATA %s from %s to %s",
                int(pid), int(tid), int(pidOnly), int(key), Addr(r), "Module", r->ModName, m);
@@ -731,7 +739,7 @@ bool CAgentData::SetApplNames(uint32_t pid, uint32_t tid, const char* moduleName
     if (r->ApplName[0] == '\0' || std::strcmp(r->ApplName, "N/A") == 0) {
         CopyText(r->ApplName, a);
     } else if (!EqualNoCase(r->ApplName, a)) {
-        LogMsg(2, 1,
+        LogMsg(LOG_INFO, AREA_DATA_DOC,
                "SetApplNames() PID=%d TID=%d PIDFlag=%d KEY=%d View@0x%08X - Attempt to change "
                "DATA %s from %s to %s",
                int(pid), int(tid), int(pidOnly), int(key), Addr(r), "ApName", r->ApplName, a);
@@ -757,18 +765,22 @@ void CAgentData::ExcludeCheck(uint32_t pid, uint32_t tid, bool pidOnly) {
     bool keep = false;
     const bool inc = env_.Rules && env_.Rules->CheckInclude(r->ApplIndex, r->Title, r->Transaction);
     if (inc) {
-        LogMsg(2, 1, "Included by Include Logic ApplEnum=%d F1=%s F2=%s", app, f1, f2);
+        LogMsg(LOG_INFO, AREA_DATA_DOC, "Included by Include Logic ApplEnum=%d F1=%s F2=%s", app,
+               f1, f2);
         keep = env_.Rules->CheckExclude(r->ApplIndex, r->Title, r->Transaction);
         if (!keep)
-            LogMsg(2, 1, "Excluded by Exclude Logic AppEnum=%d F1=%s F2=%s", app, f1, f2);
+            LogMsg(LOG_INFO, AREA_DATA_DOC, "Excluded by Exclude Logic AppEnum=%d F1=%s F2=%s", app,
+                   f1, f2);
         if (settings_.ExcludeMsecsFlag == 1 && r->ResponseTime < settings_.ExcludeMsecs) {
-            LogMsg(2, 1, "Excluded by ShortTrans logic AppEnum=%d F1=%s F2=%s", app, f1, f2);
+            LogMsg(LOG_INFO, AREA_DATA_DOC, "Excluded by ShortTrans logic AppEnum=%d F1=%s F2=%s",
+                   app, f1, f2);
             keep = false;
         }
     }
-    LogMsg(2, 255, "ExcludeCheck URL=%s Title=%s Excluded=%s", f1, f2, keep ? "NO" : "YES");
-    LogMsg(2, 1, "Transaction will %s logged AppEnum=%d F1=%s F2=%s", keep ? "be" : "not be", app,
-           f1, f2);
+    LogMsg(LOG_INFO, AREA_ALWAYS, "ExcludeCheck URL=%s Title=%s Excluded=%s", f1, f2,
+           keep ? "NO" : "YES");
+    LogMsg(LOG_INFO, AREA_DATA_DOC, "Transaction will %s logged AppEnum=%d F1=%s F2=%s",
+           keep ? "be" : "not be", app, f1, f2);
     r->Excluded = !keep;
 }
 
@@ -786,24 +798,27 @@ void CAgentData::ProcessAliases(uint32_t pid, uint32_t tid, bool pidOnly) {
     std::string t = env_.Rules->AliasClause(index, titleField);
     if (t.size() > 510)
         t.resize(510);
-    LogMsg(2, 1, "Alias_Clause processed Title=%s Length=%d", t.c_str(), int(t.size()));
+    LogMsg(LOG_INFO, AREA_DATA_DOC, "Alias_Clause processed Title=%s Length=%d", t.c_str(),
+           int(t.size()));
     // An empty answer means that no rule applied: the text stays as it is.
     std::string alias = env_.Rules->AliasTitle(index, t);
     if (!alias.empty())
         t = alias;
-    LogMsg(2, 1, "Alias processed Title=%s Length=%d", t.c_str(), int(t.size()));
+    LogMsg(LOG_INFO, AREA_DATA_DOC, "Alias processed Title=%s Length=%d", t.c_str(), int(t.size()));
     alias = env_.Rules->AliasPhrase(index, t);
     if (!alias.empty())
         t = alias;
-    LogMsg(2, 1, "Alias_phrase processed Title=%s Length=%d", t.c_str(), int(t.size()));
+    LogMsg(LOG_INFO, AREA_DATA_DOC, "Alias_phrase processed Title=%s Length=%d", t.c_str(),
+           int(t.size()));
     if (env_.Rows)
         env_.Rows->UpdateTitleSlot(pid, tid, titleField, t.c_str());
     CopyText(titleField, 520, t.c_str());
-    LogMsg(2, 1, "Alias URL check %s %s", browser ? "<3" : "3+", urlField);
+    LogMsg(LOG_INFO, AREA_DATA_DOC, "Alias URL check %s %s", browser ? "<3" : "3+", urlField);
     const std::string u = env_.Rules->AliasUrl(index, urlField);
     if (u.empty())
         return;
-    LogMsg(2, 1, "Alias URL %d replaced %s with %s", int(r->AppId), urlField, u.c_str());
+    LogMsg(LOG_INFO, AREA_DATA_DOC, "Alias URL %d replaced %s with %s", int(r->AppId), urlField,
+           u.c_str());
     if (env_.Rows)
         env_.Rows->UpdateTitleSlot(pid, tid, urlField, u.c_str());
     CopyText(urlField, 520, u.c_str());
@@ -834,7 +849,8 @@ void CAgentData::ReportToArm(uint32_t pid, uint32_t tid, bool pidOnly, int applI
     d.downloadTime = int32_t(r->DownloadTime);
     d.totalBytes = int32_t(r->BytesReceived + r->BytesSent);
     if (d.networkTime == 0 && d.connectTime == 0 && d.downloadTime == 0) {
-        LogMsg(2, 255, "Failed segmentation test: NetworkTime %f ConnectTime %f DownloadTime %f ",
+        LogMsg(LOG_INFO, AREA_ALWAYS,
+               "Failed segmentation test: NetworkTime %f ConnectTime %f DownloadTime %f ",
                double(d.networkTime), double(d.connectTime), double(d.downloadTime));
         return;
     }

@@ -68,7 +68,7 @@ uint32_t CAgentData::SetClientTime(uint32_t pid, uint32_t tid, bool pidOnly) {
     WITH_RECORD(0);
     if (r->ClientTime == 0) {
         r->ClientTime = Now() - r->StartTick;
-        LogMsg(2, 16, "ClientTime log Start=%d ClientTime=%d", int(r->StartTick),
+        LogMsg(LOG_INFO, AREA_SDS_API, "ClientTime log Start=%d ClientTime=%d", int(r->StartTick),
                int(r->ClientTime));
     }
     CheckSegmentation("SetClientTime", r);
@@ -77,7 +77,7 @@ uint32_t CAgentData::SetClientTime(uint32_t pid, uint32_t tid, bool pidOnly) {
 
 void CAgentData::SetFinalClientTime(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t value) {
     WITH_RECORD();
-    LogMsg(4, 255,
+    LogMsg(LOG_STATE, AREA_ALWAYS,
            "CAgentData::SetFinalClientTime() Beginning ClientTime:  %d, Ending ClientTime:  %d",
            int(r->ClientTime), int(value));
     r->ClientTime = value;
@@ -88,11 +88,12 @@ void CAgentData::SetClientNetworkTime(uint32_t pid, uint32_t tid, bool pidOnly, 
                                       float network) {
     WITH_RECORD();
     if (r->ClientTime > client)
-        LogMsg(1, 255, "SetClientNetworkTime() Error ClientTime Current=%d New=%d",
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "SetClientNetworkTime() Error ClientTime Current=%d New=%d",
                int(r->ClientTime), int(client));
     r->ClientTime = client;
     if (r->NetworkTime > network)
-        LogMsg(1, 255, "SetClientNetworkTime() Error NetworkTime Current=%.3f New=%.3f",
+        LogMsg(LOG_ERROR, AREA_ALWAYS,
+               "SetClientNetworkTime() Error NetworkTime Current=%.3f New=%.3f",
                double(r->NetworkTime), double(network));
     r->FinalNetworkTime = network;
     CheckSegmentation("SetClientNetworkTime", r);
@@ -161,7 +162,7 @@ void CAgentData::CountNetworkTime(uint32_t pid, uint32_t tid, bool pidOnly, int3
                                   uint32_t smallSize, uint32_t largeSize, int kind) {
     WITH_RECORD();
     if (r->State != ACTIVE) {
-        LogMsg(2, 255,
+        LogMsg(LOG_INFO, AREA_ALWAYS,
                "CountNetworkTime() PID=%d TID=%d AppID=%d ProgName=%s attempt to update non "
                "active (%d) record!",
                int(pid), int(tid), int(r->AppId), r->ModName, int(r->State));
@@ -196,12 +197,12 @@ void CAgentData::CountNetworkTime(uint32_t pid, uint32_t tid, bool pidOnly, int3
         r->BytesReceived += uint32_t(length);
     }
     if (old > r->NetworkTime) {
-        LogMsg(2, 255, "CountNetworkTime() reset error old=%.3f new=%.3f", double(old),
-               double(r->NetworkTime));
+        LogMsg(LOG_INFO, AREA_ALWAYS, "CountNetworkTime() reset error old=%.3f new=%.3f",
+               double(old), double(r->NetworkTime));
         r->NetworkTime = old;
     }
     if (uint32_t(r->NetworkTime) > r->DownloadTime) {
-        LogMsg(2, 255,
+        LogMsg(LOG_INFO, AREA_ALWAYS,
                "CountNetworkTime() NT>DT reset DownloadTime=%d NetworkTime=%.3f "
                "OldNetworkTime=%.3f",
                int(r->DownloadTime), double(r->NetworkTime), double(old));
@@ -209,7 +210,7 @@ void CAgentData::CountNetworkTime(uint32_t pid, uint32_t tid, bool pidOnly, int3
     }
     CheckSegmentation("CountNetworkTime", r);
     const bool sent = kind == 1;
-    LogMsg(2, 16,
+    LogMsg(LOG_INFO, AREA_SDS_API,
            "CountNetworkTime() PID=%d TID=%d iPIDFlag=%d AppID=%d ProgName=%s "
            "OldNetworktime=%5.3f NewNTT=%5.3f DownloadTime=%d RTT1=%5.3f RTT2=%5.3f Length=%d "
            "Min=%d Max=%d Packets%s=%d Bytes%s=%d TotalPackets=%d TotalBytes=%d RTT=%2.3f",
@@ -226,7 +227,7 @@ void CAgentData::SaveHttpConnectTime(uint32_t pid, uint32_t tid, bool pidOnly, u
     r->ConnectTime = value;
     r->ResponseTime = value;
     if (r->ClientTime || r->ServerTime || r->NetworkTime != 0.0f || r->FinalNetworkTime != 0.0f)
-        LogMsg(1, 255,
+        LogMsg(LOG_ERROR, AREA_ALWAYS,
                "SaveHttpConnectTime() PID=%d TID=%d times reset ClientTime=%d ServerTime=%d "
                "NetworkTime=%8.3f NetworkTime2=%8.3f",
                int(pid), int(tid), int(r->ClientTime), int(r->ServerTime), double(r->NetworkTime),
@@ -278,7 +279,7 @@ bool CAgentData::AddAndCheckTime(uint32_t pid, int32_t bytes, int32_t requests, 
     }
     r->HttpActivityTick = now;
     if (exceeded)
-        LogMsg(2, 1,
+        LogMsg(LOG_INFO, AREA_DATA_DOC,
                "AddAndCheckTime(%s) Pid=%d Bytes=%d RequestCount=%d Timeout=%d IPPort=%d "
                "DownloadTime=%d HTTP TIMEOUT Exceeded",
                label ? label : "", int(pid), int(bytes), int(requests), int(timeout), port,
@@ -312,16 +313,18 @@ void CAgentData::CheckSegmentation(const char* name, ViewData* r) {
     }
     if (!text)
         return;
-    LogMsg(1, 255, "%s() Segment code %d check numbers %s!", name, int(r->SegmentCode), text);
-    LogMsg(1, 255, "%s() PID=%d TID=%d Download=%d Client=%d Network=%.3f App=%d", name,
-           int(r->Pid), int(r->Tid), int(r->DownloadTime), int(r->ClientTime),
+    LogMsg(LOG_ERROR, AREA_ALWAYS, "%s() Segment code %d check numbers %s!", name,
+           int(r->SegmentCode), text);
+    LogMsg(LOG_ERROR, AREA_ALWAYS, "%s() PID=%d TID=%d Download=%d Client=%d Network=%.3f App=%d",
+           name, int(r->Pid), int(r->Tid), int(r->DownloadTime), int(r->ClientTime),
            double(r->NetworkTime), int(r->ServerTime));
 }
 
 int SetSegmentTimes(CAgentData& store, uint32_t pid, uint32_t tid, bool pidOnly,
                     TransactionRows* rows, int row, bool haveSharedMemory) {
     if (!rows || !haveSharedMemory) {
-        LogMsg(1, 255, "CAgentDoc::SetSegmentTimes() Error:  pView or pResponse null");
+        LogMsg(LOG_ERROR, AREA_ALWAYS,
+               "CAgentDoc::SetSegmentTimes() Error:  pView or pResponse null");
         return 0;
     }
     std::lock_guard<std::recursive_mutex> g(store.Lock());
@@ -331,7 +334,7 @@ int SetSegmentTimes(CAgentData& store, uint32_t pid, uint32_t tid, bool pidOnly,
     uint32_t ct = r->SdsElapsed + r->ClientTime;
     const uint32_t rt = r->ResponseTime;
     float nt = r->NetworkTime;
-    LogMsg(2, 255,
+    LogMsg(LOG_INFO, AREA_ALWAYS,
            "CAgentDoc::SetSegmentTimes() ResponseTime = %d, ClientTime = %d, ClientTime2 = %d",
            int(rt), int(r->ClientTime), int(r->SdsElapsed));
     const bool overflow = ct + uint32_t(nt + 0.5f) >= rt || ct > rt;
@@ -353,14 +356,14 @@ int SetSegmentTimes(CAgentData& store, uint32_t pid, uint32_t tid, bool pidOnly,
         store.CheckSegmentation("SetSegmentTimes(NOflow)", r);
         return 2;
     }
-    LogMsg(2, 255, "CAgentDoc::SetSegmentTimes() Overflow adjustment");
+    LogMsg(LOG_INFO, AREA_ALWAYS, "CAgentDoc::SetSegmentTimes() Overflow adjustment");
     int64_t st = int64_t(rt) - int64_t(uint32_t(nt)) - int64_t(ct);
     while (st < 0) {
         ct = uint32_t(float(ct) * 0.95f);
         nt = nt * 0.95f;
         st = int64_t(rt) - int64_t(uint32_t(nt)) - int64_t(ct);
         if (ct == 0 || nt < 0.5f) {
-            LogMsg(2, 255, "SetSegmentTimes Cannot calculate, set to zero");
+            LogMsg(LOG_INFO, AREA_ALWAYS, "SetSegmentTimes Cannot calculate, set to zero");
             ct = 0;
             nt = 0.0f;
             st = 0;

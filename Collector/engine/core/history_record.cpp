@@ -40,7 +40,8 @@ void AppendText(std::string& line, const char* text) {
 
 void CAgentData::LogSegmentBytes(const ViewData* r) {
     if (settings_.LogDebugSegmentation != 0 && r->AppId % 100 >= 3 && r->SegmentCode != 1)
-        LogMsg(1, 255, "%d Bytes received in %d packets from [%s] by [%s] with RTT = %3.1f",
+        LogMsg(LOG_ERROR, AREA_ALWAYS,
+               "%d Bytes received in %d packets from [%s] by [%s] with RTT = %3.1f",
                int(r->BytesReceived), int(r->PacketsReceived), r->Title, r->ModName,
                double(r->RttUsed));
 }
@@ -108,15 +109,17 @@ std::string CAgentData::BuildHistoryLine(const ViewData& r, uint64_t /*nowUtcMs*
 
 void CAgentData::FormatHistoryData(ViewData* r) {
     std::lock_guard<std::recursive_mutex> g(lock_);
-    LogMsg(2, 255, "Format ViewData @ 0x%08X", Addr(r));
+    LogMsg(LOG_INFO, AREA_ALWAYS, "Format ViewData @ 0x%08X", Addr(r));
     if (r->State == DOWNLOADING) {
-        LogMsg(2, 255, "Format ViewData @ 0x%08X Aborted %d", Addr(r), int(r->State));
+        LogMsg(LOG_INFO, AREA_ALWAYS, "Format ViewData @ 0x%08X Aborted %d", Addr(r),
+               int(r->State));
         return;
     }
     if (settings_.EnableHistoryLog == 0)
         return;
     if (r->State == CONNECTING || r->State == FTPING || r->State == ACTIVE) {
-        LogMsg(2, 255, "Format ViewData @ 0x%08X Aborted %d", Addr(r), int(r->State));
+        LogMsg(LOG_INFO, AREA_ALWAYS, "Format ViewData @ 0x%08X Aborted %d", Addr(r),
+               int(r->State));
         return;
     }
     if (r->Excluded ||
@@ -126,7 +129,7 @@ void CAgentData::FormatHistoryData(ViewData* r) {
             if (row >= 0)
                 env_.Rows->SetStatusItem(row, "Excluded", kRowImageExcluded);
         }
-        LogMsg(2, 255, "Format ViewData @ 0x%08X Excluded", Addr(r));
+        LogMsg(LOG_INFO, AREA_ALWAYS, "Format ViewData @ 0x%08X Excluded", Addr(r));
         return;
     }
     if (EqualsNoCase(r->Title, "N/A"))
@@ -145,13 +148,13 @@ void CAgentData::FormatHistoryData(ViewData* r) {
         int module = 0;
         int32_t appId = 0;
         if (!env_.Rules || !env_.Rules->FindModule(r->ModName, &module, &appId)) {
-            LogMsg(1, 255,
+            LogMsg(LOG_ERROR, AREA_ALWAYS,
                    "FormatHistoryData() pid=%d tid=%d ApplEnum=%d Incorrect, but pPkg=Null, "
                    "cannot correct.",
                    int(r->Pid), int(r->Tid), 0);
         } else {
             r->AppId = uint32_t(appId) % 100;
-            LogMsg(1, 255,
+            LogMsg(LOG_ERROR, AREA_ALWAYS,
                    "FormatHistoryData() pid=%d tid=%d slot=%d ApplEnum=%d Exe=%s TrueApplId=%d "
                    "bHttpTransaction=%s",
                    int(r->Pid), int(r->Tid), module, 0, r->ModName, int(appId),
@@ -174,14 +177,16 @@ void CAgentData::FormatHistoryData(ViewData* r) {
     }
 
     if (r->Title[0] == '\0') {
-        LogMsg(4, 1, "Empty Title string found pid=%d tid=%d, resetting to N/A.", int(r->Pid),
+        LogMsg(LOG_STATE, AREA_DATA_DOC,
+               "Empty Title string found pid=%d tid=%d, resetting to N/A.", int(r->Pid),
                int(r->Tid));
         CopyText(r->Title, "N/A");
     }
-    LogMsg(4, 1, "(FormatHistoryData) Transaction title length=%d",
+    LogMsg(LOG_STATE, AREA_DATA_DOC, "(FormatHistoryData) Transaction title length=%d",
            int(std::strlen(r->Transaction)));
     if (r->Transaction[0] == '\0') {
-        LogMsg(4, 1, "Empty Transaction string found pid=%d tid=%d, resetting to N/A.", int(r->Pid),
+        LogMsg(LOG_STATE, AREA_DATA_DOC,
+               "Empty Transaction string found pid=%d tid=%d, resetting to N/A.", int(r->Pid),
                int(r->Tid));
         CopyText(r->Transaction, "N/A");
     }
@@ -190,9 +195,10 @@ void CAgentData::FormatHistoryData(ViewData* r) {
     if (env_.History)
         env_.History->WriteEncryptedFile(line);
     if (corrected)
-        LogMsg(1, 255, "Format ViewData @ 0x%08X written %s", Addr(r), line.c_str());
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "Format ViewData @ 0x%08X written %s", Addr(r),
+               line.c_str());
     else
-        LogMsg(1, 255, "Format ViewData @ 0x%08X written", Addr(r));
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "Format ViewData @ 0x%08X written", Addr(r));
     LogSegmentBytes(r);
 }
 

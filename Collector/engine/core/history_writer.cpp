@@ -41,7 +41,7 @@ bool WriteWhole(HistoryFileIo& io, uint64_t offset, const void* buffer, uint32_t
 bool WriteTransactionRecord(const std::string& line, HistoryFileIo& io, uint32_t& historyState) {
     if (line.empty())
         return false;
-    LogMsg(4, 255, "WriteTransactionRecord() Entry");
+    LogMsg(LOG_STATE, AREA_ALWAYS, "WriteTransactionRecord() Entry");
     uint8_t header[kScrambledHeaderSize];
     const int64_t got = io.ReadAt(0, header, sizeof header);
     std::vector<uint8_t> body(line.begin(), line.end());
@@ -49,27 +49,29 @@ bool WriteTransactionRecord(const std::string& line, HistoryFileIo& io, uint32_t
 
     if (got == int64_t(sizeof header)) {
         if (HoldsPlainMarker(header)) {
-            LogMsg(1, 255,
+            LogMsg(LOG_ERROR, AREA_ALWAYS,
                    "WriteTransactionRecord() Transaction log unencoded, record cannot be written.");
             return false;
         }
-        LogMsg(4, 255,
+        LogMsg(LOG_STATE, AREA_ALWAYS,
                "WriteTransactionRecord() Existing file, reading encryption key from the file.");
         uint32_t s = Le32(header + 8);
         if (s != historyState && historyState != 0)
-            LogMsg(1, 255,
+            LogMsg(LOG_ERROR, AREA_ALWAYS,
                    "WriteTransactionRecord() Current encryption key does not match stored key...");
         s = EncodeKeystream(body.data(), n, s);
         const int64_t size = io.Size();
         if (size < int64_t(sizeof header)) {
-            LogMsg(1, 255, "WriteTransactionRecord() Error %d SetFilePointer()", int(size));
+            LogMsg(LOG_ERROR, AREA_ALWAYS, "WriteTransactionRecord() Error %d SetFilePointer()",
+                   int(size));
             return false;
         }
         // The body first: readers go by the header's state, so a short body can be cut off
         // again before the header ever names it.
         if (!WriteWhole(io, uint64_t(size), body.data(), n)) {
             io.Truncate(uint64_t(size));
-            LogMsg(1, 255, "WriteTransactionRecord() Short write, %u bytes taken back", n);
+            LogMsg(LOG_ERROR, AREA_ALWAYS,
+                   "WriteTransactionRecord() Short write, %u bytes taken back", n);
             return false;
         }
         uint8_t updated[kScrambledHeaderSize];
@@ -78,7 +80,8 @@ bool WriteTransactionRecord(const std::string& line, HistoryFileIo& io, uint32_t
         if (!WriteWhole(io, 0, updated, sizeof updated)) {
             io.Truncate(uint64_t(size));
             WriteWhole(io, 0, header, sizeof header);
-            LogMsg(1, 255, "WriteTransactionRecord() Header write failed, record taken back");
+            LogMsg(LOG_ERROR, AREA_ALWAYS,
+                   "WriteTransactionRecord() Header write failed, record taken back");
             return false;
         }
         io.Flush();
@@ -86,20 +89,22 @@ bool WriteTransactionRecord(const std::string& line, HistoryFileIo& io, uint32_t
         return true;
     }
     if (got == 0) {
-        LogMsg(4, 255, "WriteTransactionRecord() New file, generating new encryption key.");
+        LogMsg(LOG_STATE, AREA_ALWAYS,
+               "WriteTransactionRecord() New file, generating new encryption key.");
         uint32_t s = EncodeBuffer(header, kScrambledTestSize);
         s = EncodeKeystream(body.data(), n, s);
         PutLe32(header + 8, s);
         if (!WriteWhole(io, sizeof header, body.data(), n) ||
             !WriteWhole(io, 0, header, sizeof header)) {
             io.Truncate(0);
-            LogMsg(1, 255, "WriteTransactionRecord() Short write on a new file, taken back");
+            LogMsg(LOG_ERROR, AREA_ALWAYS,
+                   "WriteTransactionRecord() Short write on a new file, taken back");
             return false;
         }
         io.Flush();
         return true;
     }
-    LogMsg(1, 255, "Error reading log file... %d Bytes read", int(got));
+    LogMsg(LOG_ERROR, AREA_ALWAYS, "Error reading log file... %d Bytes read", int(got));
     return false;
 }
 

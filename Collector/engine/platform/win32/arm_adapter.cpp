@@ -23,7 +23,8 @@ bool CArmAdapter::Load(const std::string& folder, int32_t traceLevel, uint32_t a
     const DWORD error = GetLastError();
     SetErrorMode(oldMode);
     if (!h) {
-        LogMsg(1, 255, "ERROR %d, ARM not initialized. Cannot load %s", int(error), kLibrary);
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "ERROR %d, ARM not initialized. Cannot load %s", int(error),
+               kLibrary);
         return false;
     }
     init_ = reinterpret_cast<InitFn>(reinterpret_cast<void*>(GetProcAddress(h, "QorArm4Init")));
@@ -36,7 +37,7 @@ bool CArmAdapter::Load(const std::string& folder, int32_t traceLevel, uint32_t a
         reinterpret_cast<void*>(GetProcAddress(h, "QorArm4SetLogPath")));
     logMe_ = reinterpret_cast<LogMeFn>(reinterpret_cast<void*>(GetProcAddress(h, "QorArm4LogMe")));
     if (!init_ || !report_ || !end_ || !setErrorLevel_ || !setLogPath_ || !logMe_) {
-        LogMsg(1, 255, "Error loading functions in the %s.", kLibrary);
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "Error loading functions in the %s.", kLibrary);
         FreeLibrary(h);
         return false;
     }
@@ -53,7 +54,8 @@ void CArmAdapter::ReportTransaction(int applIndex, const char* applName, const T
         return;
     // One class per application index 0..39; anything else has no class to report through.
     if (applIndex < 0 || applIndex >= ARM_CLASS_COUNT) {
-        LogMsg(1, 255, "ARM transaction of application index %d not reported", applIndex);
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "ARM transaction of application index %d not reported",
+               applIndex);
         return;
     }
     TRAN_CLASS& c = classes_[applIndex];
@@ -65,8 +67,8 @@ void CArmAdapter::ReportTransaction(int applIndex, const char* applName, const T
         const int32_t r = init_(applName ? applName : "", &c);
         lastResult_ = r;
         if (r != 0) {
-            LogMsg(1, 255, "Error %d initializing ARM transaction class, reason %d", int(r),
-                   int(c.Reason));
+            LogMsg(LOG_ERROR, AREA_ALWAYS, "Error %d initializing ARM transaction class, reason %d",
+                   int(r), int(c.Reason));
             // The next transaction tries again, and its kind decides then.
             c.Flags &= ~(TRAN_CLASS_CUSTOM | TRAN_CLASS_BROWSER);
             return;
@@ -76,8 +78,8 @@ void CArmAdapter::ReportTransaction(int applIndex, const char* applName, const T
     const int32_t r = report_(&c, &copy);
     lastResult_ = r;
     if (r < 0)
-        LogMsg(1, 255, "Error %d reporting ARM transaction class, reason %d", int(r),
-               int(c.Reason));
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "Error %d reporting ARM transaction class, reason %d",
+               int(r), int(c.Reason));
 }
 
 void CArmAdapter::Unload() {
@@ -88,8 +90,8 @@ void CArmAdapter::Unload() {
             continue;
         const int32_t r = end_(&c);
         if (r != 0)
-            LogMsg(1, 255, "Error %d closing ARM transaction class, reason %d", int(r),
-                   int(c.Reason));
+            LogMsg(LOG_ERROR, AREA_ALWAYS, "Error %d closing ARM transaction class, reason %d",
+                   int(r), int(c.Reason));
     }
     FreeLibrary(static_cast<HMODULE>(library_));
     library_ = nullptr;

@@ -39,7 +39,7 @@ ZoneQuery SystemTimeZone::Query() {
     const DWORD r = GetTimeZoneInformation(&tz);
     q.SystemOk = r != TIME_ZONE_ID_INVALID;
     if (!q.SystemOk) {
-        LogMsg(1, 255, "Error getting time zone information...");
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "Error getting time zone information...");
         return q;
     }
     const time_t t = time(nullptr);
