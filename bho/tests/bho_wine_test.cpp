@@ -16,6 +16,7 @@
 #include <ocidl.h>
 
 #include "fake_browser.h"
+#include "server_entries.h"
 
 #include <string>
 #include <vector>
@@ -39,13 +40,6 @@ CLSID ClassId() {
     CLSID id{};
     CLSIDFromString(w, &id);
     return id;
-}
-
-std::string Folder() {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string p = path;
-    return p.substr(0, p.rfind('\\') + 1);
 }
 
 std::string NameOf(UINT msg) {
@@ -105,24 +99,12 @@ std::string SentNames() {
     return out;
 }
 
-using GetClassObjectFn = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
-using PlainFn = HRESULT(STDAPICALLTYPE*)();
-
-struct Bho : ::testing::Test {
-    HMODULE dll = nullptr;
-    GetClassObjectFn get_class_object = nullptr;
-    PlainFn can_unload = nullptr, register_server = nullptr, unregister_server = nullptr;
+struct Bho : ::testing::Test, ServerEntries {
     HWND window = nullptr;
 
     void SetUp() override {
         ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-        dll = LoadLibraryA((Folder() + "Zytbho.dll").c_str());
-        ASSERT_NE(dll, nullptr);
-        get_class_object = reinterpret_cast<GetClassObjectFn>(GetProcAddress(dll, "DllGetClassObject"));
-        can_unload = reinterpret_cast<PlainFn>(GetProcAddress(dll, "DllCanUnloadNow"));
-        register_server = reinterpret_cast<PlainFn>(GetProcAddress(dll, "DllRegisterServer"));
-        unregister_server = reinterpret_cast<PlainFn>(GetProcAddress(dll, "DllUnregisterServer"));
-        ASSERT_TRUE(get_class_object && can_unload && register_server && unregister_server);
+        ASSERT_TRUE(Load());
         window = MakeWindow();
         ASSERT_NE(window, nullptr);
         Posted(window);
@@ -134,10 +116,10 @@ struct Bho : ::testing::Test {
         if (window)
             DestroyWindow(window);
         // Every test lets go of everything it made.
-        if (can_unload)
+        if (can_unload) {
             EXPECT_EQ(can_unload(), S_OK);
-        if (dll)
-            FreeLibrary(dll);
+        }
+        Unload();
         CoUninitialize();
     }
 
