@@ -436,40 +436,37 @@ TEST_F(Bho, AnEventWithoutArgumentsIsRefused) {
     o->Release();
 }
 
+// The quit message is sent once the connection is gone, while the object still holds the
+// browser; also when the connection held the object's last reference, which the quit
+// event's Unadvise then drops in the middle of the event.
 TEST_F(Bho, QuitIsSentAfterTheConnectionIsDropped) {
-    IObjectWithSite* o = NewObject();
-    ASSERT_NE(o, nullptr);
-    FakeBrowser browser(At(window));
-    g_browser = &browser;
-    ASSERT_EQ(o->SetSite(browser.site()), S_OK);
-    const LONG sited = browser.refs();
-    EXPECT_EQ(browser.Fire(DISPID_ONQUIT), S_OK);
-    ASSERT_EQ(SentNames(), "WM_ZYT_ON_QUIT ");
-    EXPECT_FALSE(g_sent[0].browser_connected);
-    EXPECT_EQ(g_sent[0].browser_refs, sited);
-    EXPECT_EQ(Posted(window), ""); // sent, never posted
-    EXPECT_EQ(browser.unadvises(), 1);
-    EXPECT_EQ(o->SetSite(nullptr), S_OK);
-    o->Release();
-    EXPECT_EQ(browser.refs(), 1);
-}
-
-// The browser's connection holds the object's last reference: the quit event's Unadvise
-// drops it while the event is still being handled.
-TEST_F(Bho, QuitOutlivesTheLastReferenceDroppedInside) {
-    IObjectWithSite* o = NewObject();
-    ASSERT_NE(o, nullptr);
-    FakeBrowser browser(At(window));
-    g_browser = &browser;
-    ASSERT_EQ(o->SetSite(browser.site()), S_OK);
-    const LONG sited = browser.refs();
-    o->Release(); // the connection's reference is the last
-    EXPECT_EQ(browser.Fire(DISPID_ONQUIT), S_OK);
-    ASSERT_EQ(SentNames(), "WM_ZYT_ON_QUIT ");
-    // The object still held the browser while the message was handled, and let go after.
-    EXPECT_EQ(g_sent[0].browser_refs, sited);
-    EXPECT_EQ(browser.refs(), 1);
-    EXPECT_EQ(can_unload(), S_OK);
+    for (bool connection_holds_the_last : {false, true}) {
+        SCOPED_TRACE(connection_holds_the_last ? "the connection holds the last reference"
+                                               : "the test holds the object");
+        g_sent.clear();
+        IObjectWithSite* o = NewObject();
+        ASSERT_NE(o, nullptr);
+        FakeBrowser browser(At(window));
+        g_browser = &browser;
+        ASSERT_EQ(o->SetSite(browser.site()), S_OK);
+        const LONG sited = browser.refs();
+        if (connection_holds_the_last)
+            o->Release();
+        EXPECT_EQ(browser.Fire(DISPID_ONQUIT), S_OK);
+        ASSERT_EQ(SentNames(), "WM_ZYT_ON_QUIT ");
+        EXPECT_FALSE(g_sent[0].browser_connected);
+        EXPECT_EQ(g_sent[0].browser_refs, sited);
+        EXPECT_EQ(Posted(window), ""); // sent, never posted
+        EXPECT_EQ(browser.unadvises(), 1);
+        if (!connection_holds_the_last) {
+            EXPECT_EQ(o->SetSite(nullptr), S_OK);
+            o->Release();
+        }
+        // Gone either way, and the browser let go of.
+        EXPECT_EQ(can_unload(), S_OK);
+        EXPECT_EQ(browser.refs(), 1);
+        g_browser = nullptr;
+    }
 }
 
 TEST_F(Bho, WithoutTheBrowsersWindowNothingIsPosted) {
