@@ -55,6 +55,10 @@ uint32_t Unsigned(const Scb& scb) {
     return uint32_t(reinterpret_cast<uintptr_t>(&scb));
 }
 
+int32_t Next(int32_t pos, int32_t size) {
+    return pos + 1 == size ? 0 : pos + 1;
+}
+
 // Number of positions from `from` up to, not including, `to`, wrapping through the end.
 int32_t Span(int32_t from, int32_t to, int32_t size) {
     return to >= from ? to - from : size - from + to;
@@ -73,7 +77,7 @@ void ProgramTab(Scb& s, int32_t& pos, int32_t size) {
         }
         pos = next;
     } else {
-        pos = (pos + 1) % size;
+        pos = Next(pos, size);
     }
     for (int32_t k = 0; k < size; ++k) {
         int32_t q = (pos + k) % size;
@@ -86,8 +90,7 @@ void ProgramTab(Scb& s, int32_t& pos, int32_t size) {
 void EraseUnprotected(Scb& s, int32_t from, int32_t to, int32_t size) {
     uint8_t a = 0;
     bool protect = FieldAttribute(s, from, a) && (a & FA_PROTECT);
-    for (int32_t k = 0, n = Span(from, to, size); k < n; ++k) {
-        int32_t q = (from + k) % size;
+    for (int32_t k = 0, n = Span(from, to, size), q = from; k < n; ++k, q = Next(q, size)) {
         if (s.attributes[q])
             protect = (s.attributes[q] & FA_PROTECT) != 0;
         else if (!protect)
@@ -112,7 +115,7 @@ StopReason Orders(Scb& s, const CodePage& page, const uint8_t* p, size_t n) {
                 return StopReason::ShortOperand;
             s.screen[pos] = '.';
             s.attributes[pos] = 0;
-            pos = (pos + 1) % size;
+            pos = Next(pos, size);
             i += 2;
             break;
         case ORDER_SBA:
@@ -138,7 +141,7 @@ StopReason Orders(Scb& s, const CodePage& page, const uint8_t* p, size_t n) {
             s.clientState |= CLIENT_FORMATTED;
             s.screen[pos] = ' ';
             s.attributes[pos] = uint8_t(p[i + 1] | FA_MARK);
-            pos = (pos + 1) % size;
+            pos = Next(pos, size);
             i += 2;
             break;
         case ORDER_SFE:
@@ -161,7 +164,7 @@ StopReason Orders(Scb& s, const CodePage& page, const uint8_t* p, size_t n) {
             // A modified field keeps its attribute unless the pairs give one.
             if (given || p[i] == ORDER_SFE || s.attributes[pos] == 0)
                 s.attributes[pos] = uint8_t(attribute | FA_MARK);
-            pos = (pos + 1) % size;
+            pos = Next(pos, size);
             i += 2 + 2 * pairs;
             break;
         }
@@ -177,8 +180,7 @@ StopReason Orders(Scb& s, const CodePage& page, const uint8_t* p, size_t n) {
             if (a >= size)
                 return StopReason::BadAddress;
             const uint8_t c = page[p[i + 3]];
-            for (int32_t k = 0, m = Span(pos, a, size); k < m; ++k) {
-                int32_t q = (pos + k) % size;
+            for (int32_t k = 0, m = Span(pos, a, size), q = pos; k < m; ++k, q = Next(q, size)) {
                 s.screen[q] = c;
                 s.attributes[q] = 0;
             }
@@ -190,9 +192,9 @@ StopReason Orders(Scb& s, const CodePage& page, const uint8_t* p, size_t n) {
             uint8_t a = 0;
             const bool hidden = FieldAttribute(s, pos, a) && NonDisplay(a);
             for (; i < n && !IsOrder(p[i]); ++i) {
-                s.screen[pos] = hidden ? ' ' : page[p[i]];
+                s.screen[pos] = hidden ? uint8_t(' ') : page[p[i]];
                 s.attributes[pos] = 0;
-                pos = (pos + 1) % size;
+                pos = Next(pos, size);
             }
             break;
         }
@@ -323,8 +325,8 @@ bool FieldAttribute(const Scb& scb, int32_t pos, uint8_t& attribute) {
     const int32_t size = Size(scb);
     if (pos < 0 || pos >= size)
         return false;
-    for (int32_t k = 1; k <= size; ++k) {
-        int32_t q = (pos - k + size) % size;
+    for (int32_t k = 1, q = pos; k <= size; ++k) {
+        q = q == 0 ? size - 1 : q - 1;
         if (scb.attributes[q]) {
             attribute = scb.attributes[q];
             return true;
@@ -370,7 +372,7 @@ StopReason UserInput(Scb& s, const CodePage& page, const uint8_t* in, size_t n, 
         s.screen[pos] = hidden ? ' ' : page[in[i]];
         if (hidden && secret)
             secret[i] = 1;
-        pos = (pos + 1) % size;
+        pos = Next(pos, size);
         ++i;
     }
     if (inField)

@@ -459,6 +459,17 @@ void Session::Host(const uint8_t* d, size_t n, uint32_t tick, const SessionConte
     scb_.hostRecord = d;
     scb_.hostRecordLength = uint32_t(n);
     for (size_t i = 0; i < n; ++i) {
+        // Plain record bytes up to the next IAC go in at once; the reader stays in Data.
+        if ((scb_.clientState & CLIENT_BINARY) && host_.telnet.State() == TelnetState::Data &&
+            d[i] != IAC) {
+            const void* iac = std::memchr(d + i, IAC, n - i);
+            const size_t end = iac ? size_t(static_cast<const uint8_t*>(iac) - d) : n;
+            scb_.hostTick = tick;
+            hostTickTaken_ = true;
+            host_.record.Append(d + i, end - i);
+            i = end - 1;
+            continue;
+        }
         Walk walk = Walk::Go;
         switch (host_.telnet.Step(d[i])) {
         case TelnetEvent::None:
