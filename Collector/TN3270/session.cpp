@@ -404,10 +404,7 @@ void Session::ClientInput(const uint8_t* r, size_t n, uint8_t* secret, const Ses
 
 Session::Walk Session::ClientLine(uint8_t b, const SessionContext& cx) {
     if (b == NVT_CR) {
-        int32_t end = (int32_t(scb_.linePos) / kLineColumns + 1) * kLineColumns;
-        for (int32_t p = int32_t(scb_.linePos); p < end && p < kScreenBytes; ++p)
-            scb_.screen[p] = ' ';
-        NextLine();
+        EndLine();
         Start(cx);
         return Walk::Stop;
     }
@@ -420,6 +417,14 @@ Session::Walk Session::ClientLine(uint8_t b, const SessionContext& cx) {
     }
     SetCursor(scb_, int32_t(scb_.linePos));
     return Walk::Go;
+}
+
+// Blanks the rest of the current line and moves to the next.
+void Session::EndLine() {
+    const int32_t end = (int32_t(scb_.linePos) / kLineColumns + 1) * kLineColumns;
+    for (int32_t p = int32_t(scb_.linePos); p < end && p < kScreenBytes; ++p)
+        scb_.screen[p] = ' ';
+    NextLine();
 }
 
 void Session::NextLine() {
@@ -626,10 +631,7 @@ void Session::HostLine(uint8_t b, const SessionContext& cx) {
     if (hostCr_) {
         hostCr_ = false;
         if (b == NVT_LF) {
-            int32_t end = (int32_t(scb_.linePos) / kLineColumns + 1) * kLineColumns;
-            for (int32_t p = int32_t(scb_.linePos); p < end && p < kScreenBytes; ++p)
-                scb_.screen[p] = ' ';
-            NextLine();
+            EndLine();
             Update(cx);
             return;
         }

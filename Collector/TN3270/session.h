@@ -91,6 +91,7 @@ private:
     void Update(const SessionContext& cx);
     void Name();
     void ScreenDump(const SessionContext& cx, const char* title);
+    void EndLine();
     void NextLine();
     void AdvanceLine();
     void FlushClientDump(const SessionContext& cx);

@@ -4,7 +4,7 @@
 # writes OUT_DIR/testhost_tn3270e.cap and OUT_DIR/hercules_logo.cap (without notes).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-bin="$1/testing/tn3270"
+bin="$(cd "$1" && pwd)/testing/tn3270"
 out="$(cd "$2" && pwd)"
 relay_port=30231
 

@@ -89,42 +89,38 @@ Bytes Record(const Bytes& data) {
     return out;
 }
 
+// A protected label from column 1 of row.
+void Label(Bytes& b, int row, const char* text) {
+    Sba(b, row, 1);
+    Sf(b, 0x60);
+    Text(b, text);
+}
+
+// An input field after a label, ended at column 24 by a protected field.
+void InputField(Bytes& b, int row, uint8_t attribute, bool cursor) {
+    Sf(b, attribute);
+    if (cursor)
+        b.push_back(ORDER_IC);
+    Sba(b, row, 24);
+    Sf(b, 0x60);
+}
+
 Bytes LogonScreen() {
     Bytes b = {SNA_EW, 0xC3};
-    Sba(b, 1, 1);
-    Sf(b, 0x60);
-    Text(b, "TESTHOST LOGON");
-    Sba(b, 3, 1);
-    Sf(b, 0x60);
-    Text(b, "USERID   ===>");
-    Sf(b, 0x40); // unprotected
-    b.push_back(ORDER_IC);
-    Sba(b, 3, 24);
-    Sf(b, 0x60);
-    Sba(b, 4, 1);
-    Sf(b, 0x60);
-    Text(b, "PASSWORD ===>");
-    Sf(b, 0x4C); // unprotected, non-display
-    Sba(b, 4, 24);
-    Sf(b, 0x60);
+    Label(b, 1, "TESTHOST LOGON");
+    Label(b, 3, "USERID   ===>");
+    InputField(b, 3, 0x40, true); // unprotected
+    Label(b, 4, "PASSWORD ===>");
+    InputField(b, 4, 0x4C, false); // unprotected, non-display
     return b;
 }
 
 Bytes MenuInStructuredField() {
     Bytes w = {0x00, SNA_EW, 0xC3}; // partition 0, then the write
-    Sba(w, 1, 1);
-    Sf(w, 0x60);
-    Text(w, "TESTHOST MAIN MENU");
-    Sba(w, 3, 1);
-    Sf(w, 0x60);
-    Text(w, "OPTION   ===>");
-    Sf(w, 0x40);
-    w.push_back(ORDER_IC);
-    Sba(w, 3, 24);
-    Sf(w, 0x60);
-    Sba(w, 4, 1);
-    Sf(w, 0x60);
-    Text(w, "                 ");
+    Label(w, 1, "TESTHOST MAIN MENU");
+    Label(w, 3, "OPTION   ===>");
+    InputField(w, 3, 0x40, true);
+    Label(w, 4, "                 ");
     Bytes b = {SNA_WSF};
     const size_t length = w.size() + 3; // length bytes and identifier
     b.push_back(uint8_t(length >> 8));

@@ -2,6 +2,7 @@
 // write outside a buffer, and the geometry and cursor stay inside the images, whatever the
 // negotiation, the records and where they are cut.
 #include "codepages.h"
+#include "null_output.h"
 #include "rules.h"
 #include "session.h"
 
@@ -14,13 +15,7 @@
 
 namespace {
 
-class NullOutput : public qor::tn::CompileOutput {
-public:
-    void Log(const std::string&) override {}
-    void Listing(const std::string&) override {}
-    void Error(const std::string&, const qor::tn::CompileError&) override {}
-    void Fatal(const std::string&) override {}
-};
+using qor::tn::fuzz::NullOutput;
 
 class CountingSink : public qor::tn::SessionSink {
 public:
