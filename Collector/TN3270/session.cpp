@@ -71,15 +71,17 @@ void CopyType(char (&out)[16], const uint8_t* p, size_t n) {
     out[k] = '\0';
 }
 
-const char* DataTypeTrace(uint8_t type) {
+// Trace line of a record type other than 3270 data; null for a type that side does not
+// name (traced as unknown). The two sides name them differently.
+const char* DataTypeTrace(uint8_t type, bool host) {
     switch (type) {
     case DT_SCS_DATA: return "TN3270E_SCS_DATA\n";
     case DT_RESPONSE: return "TN3270E_TYPE_RESPONSE\n";
-    case DT_BIND_IMAGE: return "TN3270E_TYPE_BIND_IMAGE\n";
-    case DT_UNBIND: return "TN3270E_TYPE_UNBIND_IMAGE\n";
+    case DT_BIND_IMAGE: return host ? "TN3270E_TYPE_BIND_IMAGE\n" : nullptr;
+    case DT_UNBIND: return host ? "TN3270E_TYPE_UNBIND_IMAGE\n" : nullptr;
     case DT_NVT_DATA: return "TN3270E__TYPE_NVT_DATA\n";
     case DT_REQUEST: return "TN3270E_TYPE_REQUEST\n";
-    case DT_SSCP_LU_DATA: return "TN3270E_TYPE_SSCP_LU_DATA\n";
+    case DT_SSCP_LU_DATA: return host ? "TN3270E_TYPE_SSCP_LU\n" : "TN3270E_TYPE_SSCP_LU_DATA\n";
     default: return nullptr;
     }
 }
@@ -346,7 +348,7 @@ void Session::ClientRecord(const SessionContext& cx) {
             if (n < size_t(kTn3270eHeader)) {
                 input = false;
             } else if (r[0] != DT_3270_DATA) {
-                const char* t = DataTypeTrace(r[0]);
+                const char* t = DataTypeTrace(r[0], false);
                 if (t)
                     cx.sink->Line(TRACE_IO, "%s", t);
                 else
@@ -611,7 +613,7 @@ void Session::HostRecord(const SessionContext& cx) {
             sink.Line(TRACE_IO, "TN3270E_3270_DATA\n");
             result = HostWrite(scb_, *cx.page, r + kTn3270eHeader, n - kTn3270eHeader, sink);
         } else if (n >= size_t(kTn3270eHeader)) {
-            const char* t = DataTypeTrace(r[0]);
+            const char* t = DataTypeTrace(r[0], true);
             if (t)
                 sink.Line(TRACE_IO, "%s", t);
             else

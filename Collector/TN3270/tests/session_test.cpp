@@ -334,6 +334,20 @@ TEST(Session, IdleMakesNoCallsButFollowsTheScreen) {
     EXPECT_EQ(rig.sink.Calls(), "P CICS - MENU");
 }
 
+TEST(Session, DataTypeTraceLinesPerSide) {
+    SessionRig rig("", TRACE_IO);
+    rig.Host(Bytes(kTn3270eHost));
+    rig.Client(Bytes(kTn3270eClient));
+    rig.Host(Bytes("03 00 00 00 00 31 ff ef 07 00 00 00 00 01 ff ef"));
+    rig.Client(Bytes("03 00 00 00 00 7d ff ef 07 00 00 00 00 7d ff ef"));
+    const std::string& t = rig.sink.trace;
+    EXPECT_NE(t.find("TN3270E_TYPE_BIND_IMAGE\n"), std::string::npos) << t;
+    EXPECT_NE(t.find("TN3270E_TYPE_SSCP_LU\n"), std::string::npos) << t;
+    EXPECT_NE(t.find("TN3270E UNKNOWN DATA TYPE 0x3\n"), std::string::npos) << t;
+    EXPECT_NE(t.find("TN3270E_TYPE_SSCP_LU_DATA\n"), std::string::npos) << t;
+    EXPECT_EQ(rig.sink.Calls(), "");
+}
+
 TEST(Session, UnmonitoredClientBytesAreNotDumped) {
     SessionRig rig("", TRACE_IO);
     rig.Client(Bytes("ff fa 18 00 'VT100' ff f0"));
