@@ -1,0 +1,78 @@
+// Installer front end of the layered provider: selects one entry point of the installer
+// library or of the provider, calls it and reports a missing library or entry point.
+#include "installer_options.h"
+#include "provider_installer.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+using namespace sds;
+
+namespace {
+
+// Each line reaches the file at once: a run killed after its time-out keeps what it said.
+void Print(const char* line) {
+    std::fputs(line, stdout);
+    std::fflush(stdout);
+}
+
+// The current folder leaves the library search before anything outside is loaded.
+void LeaveCurrentFolderOutOfTheSearch() {
+    typedef BOOL(WINAPI * SetDllDirectoryFn)(LPCSTR);
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    auto set = kernel ? reinterpret_cast<SetDllDirectoryFn>(
+                            reinterpret_cast<void*>(GetProcAddress(kernel, "SetDllDirectoryA")))
+                      : nullptr;
+    if (set)
+        set("");
+}
+
+template <typename Fn> Fn Entry(HMODULE library, const char* name) {
+    return library ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(library, name)))
+                   : nullptr;
+}
+
+int Fail(const InstallerOption& o) {
+    Print(o.missing);
+    Print(o.terminating);
+    return kExitUsage;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    LeaveCurrentFolderOutOfTheSearch();
+    const InstallerOption* o = SelectInstallerOption(argc, argv);
+    if (!o) {
+        Print(kUsageLine);
+        return kExitUsage;
+    }
+    HMODULE installer = LoadLibraryA(kInstallerLibrary);
+    if (!installer) {
+        Print(kNoInstallerLine);
+        Print(kInstallTerminatingLine);
+        return kExitNoInstaller;
+    }
+    if (o->library == InstallerLibrary::kInstaller) {
+        if (o->threeZeros) {
+            auto call = Entry<UninstInitializeFn>(installer, o->entry);
+            if (!call)
+                return Fail(*o);
+            call(0, 0, 0);
+        } else {
+            auto call = Entry<InstallLspFn>(installer, o->entry);
+            if (!call)
+                return Fail(*o);
+            call();
+        }
+        FreeLibrary(installer);
+        return kExitCalled;
+    }
+    FreeLibrary(installer);
+    auto call = Entry<ProviderTraceFn>(LoadLibraryA(kProviderLibrary), o->entry);
+    if (!call)
+        return Fail(*o);
+    call();
+    return kExitCalled;
+}

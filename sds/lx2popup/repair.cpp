@@ -1,0 +1,148 @@
+#include "repair.h"
+
+#include "handle.h"
+#include "sds_protocol.h"
+#include "sds_win32.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace sds {
+
+namespace {
+
+// The service's restricted access list, with handles a child can inherit.
+class InheritableSecurity {
+public:
+    InheritableSecurity() : sa_(security_.get() ? *security_.get() : SECURITY_ATTRIBUTES{}) {
+        sa_.nLength = sizeof sa_;
+        sa_.bInheritHandle = TRUE;
+    }
+    SECURITY_ATTRIBUTES* get() { return &sa_; }
+
+private:
+    ObjectSecurity security_;
+    SECURITY_ATTRIBUTES sa_;
+};
+
+void Join(char* out, size_t size, const char* folder, const char* name) {
+    std::snprintf(out, size, "%s%s", folder, name);
+}
+
+} // namespace
+
+RepairLog::RepairLog() {
+    const UINT n = GetWindowsDirectoryA(folder_, sizeof folder_ - 1);
+    if (n == 0 || n >= sizeof folder_ - 1)
+        folder_[0] = 0;
+    else if (folder_[n - 1] != '\\')
+        std::strcat(folder_, "\\");
+    Join(path_, sizeof path_, folder_, "lx2lspin.log");
+}
+
+void RepairLog::Line(const char* text) {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    char stamp[32];
+    CTimeText(t.wDayOfWeek, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wYear, stamp,
+              sizeof stamp);
+    if (FILE* f = std::fopen(path_, "a")) {
+        std::fprintf(f, "%.19s %s", stamp, text);
+        std::fclose(f);
+    }
+}
+
+InstallerRunner::InstallerRunner(RepairLog& log) : log_(log) {
+    char folder[MAX_PATH] = {};
+    qfw::ProgramFolder(folder, sizeof folder);
+    Join(program_, sizeof program_, folder, kInstallerProgram);
+}
+
+RunResult InstallerRunner::Run(const char* argument) {
+    InheritableSecurity security;
+    const char* folder = log_.Folder();
+    char errPath[MAX_PATH + 16], outPath[MAX_PATH + 16], inPath[MAX_PATH + 16];
+    Join(errPath, sizeof errPath, folder, "lx2lspin.err");
+    Join(outPath, sizeof outPath, folder, "lx2lspin.log");
+    Join(inPath, sizeof inPath, folder, "lx2lspin.inp");
+
+    RunResult result{false, 0};
+    auto openFailed = [&](const char* path) {
+        result.code = static_cast<long>(GetLastError());
+        log_.Format("Cannot open %s, error: %ld\n", path, result.code);
+    };
+    {
+        // Appended to: every write goes to the end, also beside the program's own writes.
+        qfw::UniqueHandle err(CreateFileA(errPath, FILE_APPEND_DATA | SYNCHRONIZE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, security.get(),
+                                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        qfw::UniqueHandle out;
+        qfw::UniqueHandle in;
+        if (!err) {
+            openFailed(errPath);
+        } else if (!(out = qfw::UniqueHandle(CreateFileA(
+                         outPath, FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         security.get(), OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)))) {
+            openFailed(outPath);
+        } else if (!qfw::UniqueHandle(CreateFileA(inPath, GENERIC_WRITE, 0, security.get(),
+                                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)) ||
+                   !(in = qfw::UniqueHandle(CreateFileA(inPath, GENERIC_READ, FILE_SHARE_READ,
+                                                        security.get(), OPEN_EXISTING,
+                                                        FILE_ATTRIBUTE_NORMAL, nullptr)))) {
+            openFailed(inPath);
+        } else {
+            char shown[2 * MAX_PATH];
+            std::snprintf(shown, sizeof shown, "%s %s", program_, argument);
+            std::string line = std::string("\"") + program_ + "\" " + argument;
+            STARTUPINFOA si{};
+            si.cb = sizeof si;
+            si.dwFlags = STARTF_USESTDHANDLES;
+            si.hStdInput = in.get();
+            si.hStdOutput = out.get();
+            si.hStdError = err.get();
+            PROCESS_INFORMATION pi{};
+            if (!CreateProcessA(program_, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                &si, &pi)) {
+                result.code = static_cast<long>(GetLastError());
+                log_.Format("CreateProcess failed Error %ld\n", result.code);
+            } else {
+                qfw::UniqueHandle process(pi.hProcess), thread(pi.hThread);
+                const DWORD waited = WaitForSingleObject(process.get(), kRunWaitMs);
+                if (waited == WAIT_OBJECT_0) {
+                    DWORD code = 0;
+                    GetExitCodeProcess(process.get(), &code);
+                    log_.Format("Process %s completed RC=%ld\n", shown, static_cast<long>(code));
+                    result = RunResult{true, static_cast<long>(code)};
+                } else if (waited == WAIT_TIMEOUT) {
+                    TerminateProcess(process.get(), WAIT_TIMEOUT);
+                    WaitForSingleObject(process.get(), 5000);
+                    log_.Format("Wait timeout for %s to complete, killed\n", shown);
+                    result.code = WAIT_TIMEOUT;
+                } else {
+                    result.code = static_cast<long>(GetLastError());
+                    log_.Format("Process %s completed with error\n", shown);
+                }
+            }
+        }
+    }
+    DeleteFileA(inPath);
+    return result;
+}
+
+bool ReinstallLocked(RepairMode mode) {
+    RepairLog log;
+    ObjectSecurity security;
+    qfw::UniqueHandle lock(CreateMutexA(security.get(), FALSE, kRepairLockName));
+    const DWORD waited = lock ? WaitForSingleObject(lock.get(), kRepairLockWaitMs) : WAIT_FAILED;
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+        log.Line("Another repair did not end in time, repair skipped\n");
+        return false;
+    }
+    InstallerRunner runner(log);
+    const bool done = Reinstall(runner, log, mode);
+    ReleaseMutex(lock.get());
+    return done;
+}
+
+} // namespace sds
