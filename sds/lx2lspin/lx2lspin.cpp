@@ -1,11 +1,13 @@
 // Installer front end of the layered provider: selects one entry point of the installer
 // library or of the provider, calls it and reports a missing library or entry point.
+#include "handle.h"
 #include "installer_options.h"
 #include "provider_installer.h"
 
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 
 using namespace sds;
 
@@ -17,7 +19,7 @@ void Print(const char* line) {
     std::fflush(stdout);
 }
 
-// The current folder leaves the library search before anything outside is loaded.
+// The current folder leaves the search for what the outside libraries load themselves.
 void LeaveCurrentFolderOutOfTheSearch() {
     typedef BOOL(WINAPI * SetDllDirectoryFn)(LPCSTR);
     HMODULE kernel = GetModuleHandleA("kernel32.dll");
@@ -26,6 +28,22 @@ void LeaveCurrentFolderOutOfTheSearch() {
                       : nullptr;
     if (set)
         set("");
+}
+
+// The search order without the current folder and the search path: our own folder, the
+// system folder, the Windows folder. Each by full path, so that no other folder is tried.
+HMODULE LoadOutsideLibrary(const char* name) {
+    if (HMODULE m = qfw::LoadProgramLibrary(name))
+        return m;
+    if (HMODULE m = qfw::LoadSystemLibrary(name))
+        return m;
+    char path[MAX_PATH] = {};
+    const UINT n = GetWindowsDirectoryA(path, sizeof path);
+    if (n == 0 || n + 1 + std::strlen(name) + 1 > sizeof path)
+        return nullptr;
+    std::strcat(path, "\\");
+    std::strcat(path, name);
+    return LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
 template <typename Fn> Fn Entry(HMODULE library, const char* name) {
@@ -48,7 +66,7 @@ int main(int argc, char** argv) {
         Print(kUsageLine);
         return kExitUsage;
     }
-    HMODULE installer = LoadLibraryA(kInstallerLibrary);
+    HMODULE installer = LoadOutsideLibrary(kInstallerLibrary);
     if (!installer) {
         Print(kNoInstallerLine);
         Print(kInstallTerminatingLine);
@@ -70,7 +88,7 @@ int main(int argc, char** argv) {
         return kExitCalled;
     }
     FreeLibrary(installer);
-    auto call = Entry<ProviderTraceFn>(LoadLibraryA(kProviderLibrary), o->entry);
+    auto call = Entry<ProviderTraceFn>(LoadOutsideLibrary(kProviderLibrary), o->entry);
     if (!call)
         return Fail(*o);
     call();

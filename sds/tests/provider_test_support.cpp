@@ -1,0 +1,252 @@
+#include "provider_test_support.h"
+
+#include "catalogue_rules.h"
+#include "sds_protocol.h"
+#include "sds_test_support.h"
+
+#include <cstring>
+
+namespace providertest {
+
+namespace {
+
+bool CopyInto(const std::string& from, const std::string& folder) {
+    const size_t slash = from.find_last_of('\\');
+    return CopyFileA(from.c_str(), (folder + from.substr(slash + 1)).c_str(), FALSE) != 0;
+}
+
+void DeleteTree(const std::string& folder) {
+    WIN32_FIND_DATAA d;
+    HANDLE h = FindFirstFileA((folder + "*").c_str(), &d);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (!(d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            DeleteFileA((folder + d.cFileName).c_str());
+    } while (FindNextFileA(h, &d));
+    FindClose(h);
+}
+
+HKEY Create(const std::string& path) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS)
+        return nullptr;
+    return key;
+}
+
+bool ReadString(const char* path, const char* name, std::string& out) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    char value[256] = {};
+    DWORD size = sizeof value - 1, type = 0;
+    const bool ok = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value),
+                                     &size) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    out = value;
+    return ok;
+}
+
+bool KeyExists(const char* path) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+} // namespace
+
+std::string StandinFolder(const char* kind) {
+    return sdstest::BinFolder() + LX2LSP_STANDINS "\\" + kind + "\\";
+}
+
+CaseFolder MakeCaseFolder(const char* name, const std::vector<std::string>& libraries) {
+    CaseFolder f;
+    const std::string root = sdstest::BinFolder() + "provider_cases\\";
+    CreateDirectoryA(root.c_str(), nullptr);
+    f.path = root + name + "\\";
+    CreateDirectoryA(f.path.c_str(), nullptr);
+    DeleteTree(f.path);
+    CopyInto(sdstest::BinFolder() + "lx2lspin.exe", f.path);
+    CopyInto(sdstest::BinFolder() + "lx2popup.exe", f.path);
+    for (const std::string& l : libraries)
+        CopyInto(StandinFolder("") + l, f.path);
+    SetEnvironmentVariableA("QOR_LX2LSP_RECORD", f.Calls().c_str());
+    return f;
+}
+
+std::vector<std::string> Calls(const CaseFolder& f) {
+    return sdstest::ReadLines(f.Calls());
+}
+
+std::string WindowsFile(const char* name) {
+    char folder[MAX_PATH] = {};
+    GetWindowsDirectoryA(folder, sizeof folder);
+    return std::string(folder) + "\\" + name;
+}
+
+std::vector<std::string> RepairLogLines() {
+    std::vector<std::string> lines;
+    for (const std::string& l : sdstest::ReadLines(WindowsFile("lx2lspin.log"))) {
+        // "Www Mmm dd hh:mm:ss " before every line the program wrote itself.
+        const bool stamped = l.size() >= 20 && l[3] == ' ' && l[7] == ' ' && l[10] == ' ' &&
+                             l[13] == ':' && l[16] == ':' && l[19] == ' ';
+        lines.push_back(stamped ? l.substr(20) : l);
+    }
+    return lines;
+}
+
+void RemoveRepairFiles() {
+    for (const char* name : {"lx2lspin.log", "lx2lspin.err", "lx2lspin.inp"})
+        DeleteFileA(WindowsFile(name).c_str());
+}
+
+CatalogueFixture::CatalogueFixture() {
+    hadPopup_ = ReadString(sds::kMgrRegistryKey, sds::kPopupValue, popup_);
+    hadProvider_ = KeyExists(sds::kProviderKey);
+}
+
+CatalogueFixture::~CatalogueFixture() {
+    RemoveEntries();
+    RemoveCount();
+    SetProviderKey(hadProvider_);
+    SetPopup(hadPopup_ ? popup_.c_str() : nullptr);
+}
+
+void CatalogueFixture::RemoveEntries() {
+    for (int i = 1; i <= entries_; ++i) {
+        char name[160];
+        sds::CatalogueEntryKey(static_cast<uint32_t>(i), name, sizeof name);
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, name);
+    }
+    entries_ = 0;
+}
+
+void CatalogueFixture::SetEntries(const std::vector<std::string>& paths) {
+    RemoveEntries();
+    for (size_t i = 0; i < paths.size(); ++i) {
+        char name[160];
+        sds::CatalogueEntryKey(static_cast<uint32_t>(i + 1), name, sizeof name);
+        if (HKEY key = Create(name)) {
+            // A packed item: the library path in its MAX_PATH characters, then the rest.
+            std::vector<unsigned char> item(888, 0);
+            std::memcpy(item.data(), paths[i].c_str(),
+                        paths[i].size() < MAX_PATH - 1 ? paths[i].size() : MAX_PATH - 1);
+            RegSetValueExA(key, sds::kCatalogueItemValue, 0, REG_BINARY, item.data(),
+                           static_cast<DWORD>(item.size()));
+            RegCloseKey(key);
+        }
+        entries_ = static_cast<int>(i + 1);
+    }
+    if (HKEY key = Create(sds::kCatalogueKey)) {
+        const DWORD n = static_cast<DWORD>(paths.size());
+        RegSetValueExA(key, sds::kCatalogueCountValue, 0, REG_DWORD,
+                       reinterpret_cast<const BYTE*>(&n), sizeof n);
+        RegCloseKey(key);
+    }
+}
+
+void CatalogueFixture::RemoveCount() {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, sds::kCatalogueKey, 0, KEY_ALL_ACCESS, &key) ==
+        ERROR_SUCCESS) {
+        RegDeleteValueA(key, sds::kCatalogueCountValue);
+        RegCloseKey(key);
+    }
+}
+
+void CatalogueFixture::SetProviderKey(bool present) {
+    if (present) {
+        if (HKEY key = Create(sds::kProviderKey))
+            RegCloseKey(key);
+    } else {
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, sds::kProviderKey);
+    }
+}
+
+void CatalogueFixture::SetPopup(const char* value) {
+    HKEY key = Create(sds::kMgrRegistryKey);
+    if (!key)
+        return;
+    if (value)
+        RegSetValueExA(key, sds::kPopupValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                       static_cast<DWORD>(std::strlen(value) + 1));
+    else
+        RegDeleteValueA(key, sds::kPopupValue);
+    RegCloseKey(key);
+}
+
+namespace {
+struct WindowSearch {
+    DWORD pid;
+    const char* cls;
+    const char* title;
+    HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND h, LPARAM lp) {
+    auto* s = reinterpret_cast<WindowSearch*>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    if (pid != s->pid)
+        return TRUE;
+    char text[256] = {};
+    if (s->cls) {
+        GetClassNameA(h, text, sizeof text);
+        if (std::strcmp(text, s->cls) != 0)
+            return TRUE;
+    }
+    if (s->title) {
+        GetWindowTextA(h, text, sizeof text);
+        if (std::strcmp(text, s->title) != 0)
+            return TRUE;
+    }
+    s->found = h;
+    return FALSE;
+}
+
+BOOL CALLBACK CollectStatic(HWND h, LPARAM lp) {
+    char cls[32] = {};
+    GetClassNameA(h, cls, sizeof cls);
+    if (lstrcmpiA(cls, "Static") != 0)
+        return TRUE;
+    char text[1024] = {};
+    GetWindowTextA(h, text, sizeof text);
+    if (text[0]) {
+        auto* out = reinterpret_cast<std::string*>(lp);
+        if (!out->empty())
+            *out += "|";
+        *out += text;
+    }
+    return TRUE;
+}
+} // namespace
+
+HWND FindWindowOf(DWORD pid, const char* cls, const char* title) {
+    WindowSearch s{pid, cls, title, nullptr};
+    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+HWND WaitForWindowOf(DWORD pid, const char* cls, const char* title, DWORD ms) {
+    HWND found = nullptr;
+    sdstest::WaitUntil([&] { return (found = FindWindowOf(pid, cls, title)) != nullptr; }, ms);
+    return found;
+}
+
+std::string BoxText(HWND box) {
+    std::string text;
+    // The box may still be filling its controls.
+    sdstest::WaitUntil(
+        [&] {
+            text.clear();
+            EnumChildWindows(box, CollectStatic, reinterpret_cast<LPARAM>(&text));
+            return !text.empty();
+        },
+        5000);
+    return text;
+}
+
+} // namespace providertest
