@@ -30,6 +30,13 @@ void Join(char* out, size_t size, const char* folder, const char* name) {
     std::snprintf(out, size, "%s%s", folder, name);
 }
 
+// Creates (or empties) the run's standard input; the handle is closed before it is reopened.
+bool CreateEmptyInput(const char* path, SECURITY_ATTRIBUTES* security) {
+    qfw::UniqueHandle created(CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, security,
+                                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return static_cast<bool>(created);
+}
+
 } // namespace
 
 RepairLog::RepairLog() {
@@ -85,8 +92,7 @@ RunResult InstallerRunner::Run(const char* argument) {
                          outPath, FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                          security.get(), OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)))) {
             openFailed(outPath);
-        } else if (!qfw::UniqueHandle(CreateFileA(inPath, GENERIC_WRITE, 0, security.get(),
-                                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)) ||
+        } else if (!CreateEmptyInput(inPath, security.get()) ||
                    !(in = qfw::UniqueHandle(CreateFileA(inPath, GENERIC_READ, FILE_SHARE_READ,
                                                         security.get(), OPEN_EXISTING,
                                                         FILE_ATTRIBUTE_NORMAL, nullptr)))) {
