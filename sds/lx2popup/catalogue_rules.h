@@ -106,8 +106,8 @@ bool EnumerateRecords(Enumerate enumerate, int noBuffers, std::vector<Record>& o
         error = 0;
         const long n = enumerate(buffer.empty() ? nullptr : buffer.data(), &bytes, &error);
         if (n >= 0) {
-            const size_t taken = static_cast<size_t>(n) < buffer.size() ? static_cast<size_t>(n)
-                                                                        : buffer.size();
+            const size_t taken =
+                static_cast<size_t>(n) < buffer.size() ? static_cast<size_t>(n) : buffer.size();
             out.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(taken));
             return true;
         }

@@ -7,7 +7,6 @@
 #include "repair.h"
 #include "resource.h"
 
-
 #include <cstdio>
 
 namespace sds {
@@ -59,15 +58,14 @@ LRESULT PopupWindow::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void PopupWindow::OnCreate() {
-    HICON small = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr),
-                                                MAKEINTRESOURCEA(IDI_SMALL), IMAGE_ICON, 16, 16, 0));
+    HICON small = static_cast<HICON>(
+        LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_SMALL), IMAGE_ICON, 16, 16, 0));
     if (small)
         SendMessageA(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
     SetWindowTextA(hwnd(), texts_.caption);
     RECT r;
     GetWindowRect(hwnd(), &r);
-    MoveWindow(hwnd(), r.left / 2, r.top / 2, (r.right - r.left) / 3, (r.bottom - r.top) / 3,
-               TRUE);
+    MoveWindow(hwnd(), r.left / 2, r.top / 2, (r.right - r.left) / 3, (r.bottom - r.top) / 3, TRUE);
     ShowWindow(hwnd(), SW_SHOW);
     if (popup_)
         ShowWarning();
@@ -118,7 +116,8 @@ bool PopupWindow::OnCommand(WORD id) {
         return true;
     case IDM_CHECK_SDS:
         // Only once a reinstall has enabled it, however the command arrives.
-        if (!(GetMenuState(GetMenu(hwnd()), IDM_CHECK_SDS, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)))
+        if (!(GetMenuState(GetMenu(hwnd()), IDM_CHECK_SDS, MF_BYCOMMAND) &
+              (MF_GRAYED | MF_DISABLED)))
             CheckWinsock();
         return true;
     }

@@ -88,9 +88,10 @@ RunResult InstallerRunner::Run(const char* argument) {
         qfw::UniqueHandle in;
         if (!err) {
             openFailed(errPath);
-        } else if (!(out = qfw::UniqueHandle(CreateFileA(
-                         outPath, FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                         security.get(), OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)))) {
+        } else if (!(out = qfw::UniqueHandle(CreateFileA(outPath, FILE_APPEND_DATA | SYNCHRONIZE,
+                                                         FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                         security.get(), OPEN_ALWAYS,
+                                                         FILE_ATTRIBUTE_NORMAL, nullptr)))) {
             openFailed(outPath);
         } else if (!CreateEmptyInput(inPath, security.get()) ||
                    !(in = qfw::UniqueHandle(CreateFileA(inPath, GENERIC_READ, FILE_SHARE_READ,
@@ -108,8 +109,10 @@ RunResult InstallerRunner::Run(const char* argument) {
             si.hStdOutput = out.get();
             si.hStdError = err.get();
             PROCESS_INFORMATION pi{};
-            if (!CreateProcessA(program_, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                &si, &pi)) {
+            // No console: a console host would inherit the run's files and hold them open past the
+            // run.
+            if (!CreateProcessA(program_, &line[0], nullptr, nullptr, TRUE, DETACHED_PROCESS,
+                                nullptr, nullptr, &si, &pi)) {
                 result.code = static_cast<long>(GetLastError());
                 log_.Format("CreateProcess failed Error %ld\n", result.code);
             } else {

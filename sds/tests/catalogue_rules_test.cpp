@@ -21,8 +21,8 @@ TEST(CatalogueRules, PopupModeIsOffOnlyForNo) {
         bool popup;
     };
     const Case cases[] = {
-        {nullptr, 0, true}, {"no", 3, false},  {"NO", 3, false},  {"nO", 3, false},
-        {"no", 2, false},   {"no ", 4, true},  {"yes", 4, true},  {"", 1, true},
+        {nullptr, 0, true}, {"no", 3, false},  {"NO", 3, false},    {"nO", 3, false},
+        {"no", 2, false},   {"no ", 4, true},  {"yes", 4, true},    {"", 1, true},
         {"n", 2, true},     {"nono", 5, true}, {"no\0x", 5, false},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
@@ -183,7 +183,9 @@ TEST(CatalogueCheck, Scenarios) {
              c.paths = BasePaths(5);
              c.records = Intact();
          },
-         CheckVerdict::kSound, {"SDS is ok\n"}, 1},
+         CheckVerdict::kSound,
+         {"SDS is ok\n"},
+         1},
         {"intact, provider not installed",
          [](FakeCatalogue& c) {
              c.installed = false;
@@ -191,7 +193,9 @@ TEST(CatalogueCheck, Scenarios) {
              c.paths = BasePaths(2);
              c.records = {{"MSAFD Tcpip [TCP/IP]", 1}, {"MSAFD Tcpip [UDP/IP]", 1}};
          },
-         CheckVerdict::kSound, {"SDS was not installed, protocol stack appears ok\n"}, 1},
+         CheckVerdict::kSound,
+         {"SDS was not installed, protocol stack appears ok\n"},
+         1},
         {"another vendor's chain-3 entry",
          [](FakeCatalogue& c) {
              c.count = 6;
@@ -199,7 +203,9 @@ TEST(CatalogueCheck, Scenarios) {
              c.records = Intact();
              c.records.insert(c.records.begin() + 2, {"Other Vendor Filter [TCP/IP]", 3});
          },
-         CheckVerdict::kRepair, {}, 1},
+         CheckVerdict::kRepair,
+         {},
+         1},
         {"provider entry not last",
          [](FakeCatalogue& c) {
              c.count = 5;
@@ -207,7 +213,9 @@ TEST(CatalogueCheck, Scenarios) {
              c.records = Intact();
              std::swap(c.records[3], c.records[4]);
          },
-         CheckVerdict::kRepair, {}, 1},
+         CheckVerdict::kRepair,
+         {},
+         1},
         {"layered entry that lost its base",
          [](FakeCatalogue& c) {
              c.count = 5;
@@ -215,10 +223,14 @@ TEST(CatalogueCheck, Scenarios) {
              c.records = Intact();
              c.records[2].chainLength = 1;
          },
-         CheckVerdict::kRepair, {}, 1},
+         CheckVerdict::kRepair,
+         {},
+         1},
         {"no entries",
          [](FakeCatalogue& c) { c.records = Intact(); },
-         CheckVerdict::kSound, {"SDS is ok\n"}, 1},
+         CheckVerdict::kSound,
+         {"SDS is ok\n"},
+         1},
         {"registry counts fewer than the enumeration: the rest is not walked",
          [](FakeCatalogue& c) {
              c.count = 3;
@@ -228,14 +240,18 @@ TEST(CatalogueCheck, Scenarios) {
                           {"ZELMOR_LAYERED_PROVIDER", 1},
                           {"Other Vendor Filter [TCP/IP]", 3}};
          },
-         CheckVerdict::kSound, {"SDS is ok\n"}, 1},
+         CheckVerdict::kSound,
+         {"SDS is ok\n"},
+         1},
         {"registry counts more than the enumeration: the provider entry is the last returned",
          [](FakeCatalogue& c) {
              c.count = 9;
              c.paths = BasePaths(9);
              c.records = Intact();
          },
-         CheckVerdict::kSound, {"SDS is ok\n"}, 1},
+         CheckVerdict::kSound,
+         {"SDS is ok\n"},
+         1},
         {"registry counts more: a provider entry before the last returned still fails",
          [](FakeCatalogue& c) {
              c.count = 9;
@@ -243,7 +259,9 @@ TEST(CatalogueCheck, Scenarios) {
              c.records = Intact();
              c.records.push_back({"MSAFD Irda [IrDA]", 1});
          },
-         CheckVerdict::kRepair, {}, 1},
+         CheckVerdict::kRepair,
+         {},
+         1},
         {"foreign path",
          [](FakeCatalogue& c) {
              c.count = 3;
@@ -251,7 +269,9 @@ TEST(CatalogueCheck, Scenarios) {
              c.paths[2] = "C:\\Vendor\\filter.dll";
              c.records = Intact();
          },
-         CheckVerdict::kRepair, {"Looking for %SystemRoot%\\ found C:\\Vendor\\filter.dll\n"}, 0},
+         CheckVerdict::kRepair,
+         {"Looking for %SystemRoot%\\ found C:\\Vendor\\filter.dll\n"},
+         0},
         {"every foreign path is named",
          [](FakeCatalogue& c) {
              c.count = 3;
@@ -266,7 +286,9 @@ TEST(CatalogueCheck, Scenarios) {
              c.count = 1;
              c.paths = {{1, "C:\\%s%n%x%d.dll"}};
          },
-         CheckVerdict::kRepair, {"Looking for %SystemRoot%\\ found C:\\%s%n%x%d.dll\n"}, 0},
+         CheckVerdict::kRepair,
+         {"Looking for %SystemRoot%\\ found C:\\%s%n%x%d.dll\n"},
+         0},
         {"provider library without its key",
          [](FakeCatalogue& c) {
              c.installed = false;
@@ -283,21 +305,27 @@ TEST(CatalogueCheck, Scenarios) {
              c.paths = {{1, kBase}, {2, "lx2lsp.dll"}};
              c.records = Intact();
          },
-         CheckVerdict::kSound, {"SDS is ok\n"}, 1},
+         CheckVerdict::kSound,
+         {"SDS is ok\n"},
+         1},
         {"no catalogue key",
          [](FakeCatalogue& c) { c.countStatus = SourceStatus::kNoKey; },
-         CheckVerdict::kStopped, {"Fatal Error: Cannot open Protocol_Catalog9 key!\n"}, 0},
+         CheckVerdict::kStopped,
+         {"Fatal Error: Cannot open Protocol_Catalog9 key!\n"},
+         0},
         {"no entry count",
          [](FakeCatalogue& c) { c.countStatus = SourceStatus::kNoValue; },
          CheckVerdict::kStopped,
-         {"Fatal Error: Cannot get value Num_Catalog_Entries from Protocol_Catalog9 key\n"}, 0},
+         {"Fatal Error: Cannot get value Num_Catalog_Entries from Protocol_Catalog9 key\n"},
+         0},
         {"an entry's key missing",
          [](FakeCatalogue& c) {
              c.count = 3;
              c.paths = BasePaths(3);
              c.paths.erase(2);
          },
-         CheckVerdict::kStopped, {"Fatal Error: Cannot open key Protocol_Catalog9\\Catalog_Entries!\n"},
+         CheckVerdict::kStopped,
+         {"Fatal Error: Cannot open key Protocol_Catalog9\\Catalog_Entries!\n"},
          0},
         {"an entry's item unreadable",
          [](FakeCatalogue& c) {
@@ -311,17 +339,22 @@ TEST(CatalogueCheck, Scenarios) {
          0},
         {"no WS2_32",
          [](FakeCatalogue& c) { c.enumStatus = EnumStatus::kNoLibrary; },
-         CheckVerdict::kStopped, {"WS2_32.DLL not found, cannot continue!\n"}, 1},
+         CheckVerdict::kStopped,
+         {"WS2_32.DLL not found, cannot continue!\n"},
+         1},
         {"no WSCEnumProtocols",
          [](FakeCatalogue& c) { c.enumStatus = EnumStatus::kNoEntryPoint; },
          CheckVerdict::kStopped,
-         {"WS2_32.DLL - WSCEnumProtocols entrypoint missing, cannot continue!\n"}, 1},
+         {"WS2_32.DLL - WSCEnumProtocols entrypoint missing, cannot continue!\n"},
+         1},
         {"enumeration failed",
          [](FakeCatalogue& c) {
              c.enumStatus = EnumStatus::kFailed;
              c.enumError = 10055;
          },
-         CheckVerdict::kStopped, {"WS2_32.DLL - Cannot enumerate protocols, error 10055\n"}, 1},
+         CheckVerdict::kStopped,
+         {"WS2_32.DLL - Cannot enumerate protocols, error 10055\n"},
+         1},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         const Case& c = cases[i];
@@ -376,20 +409,42 @@ TEST(CatalogueRepair, FailsOnAnyRunThatDidNotEndWithZero) {
     const std::vector<std::string> both = {"/uninstall", "/install"};
     const std::vector<std::string> first = {"/uninstall"};
     const Case cases[] = {
-        {RepairMode::kQuiet, {}, true, both,
+        {RepairMode::kQuiet,
+         {},
+         true,
+         both,
          {"SDS MUST be reinstalled\n", "SDS has been reinstalled\n"}},
-        {RepairMode::kQuiet, {{"/uninstall", {true, 1}}}, false, first,
+        {RepairMode::kQuiet,
+         {{"/uninstall", {true, 1}}},
+         false,
+         first,
          {"SDS MUST be reinstalled\n", "Command C:\\SDS\\lx2lspin.exe /uninstall failed, rc=1\n"}},
-        {RepairMode::kQuiet, {{"/install", {true, 4}}}, false, both,
+        {RepairMode::kQuiet,
+         {{"/install", {true, 4}}},
+         false,
+         both,
          {"SDS MUST be reinstalled\n", "Command C:\\SDS\\lx2lspin.exe /install failed, rc=4\n"}},
-        {RepairMode::kQuiet, {{"/uninstall", {false, 258}}}, false, first,
-         {"SDS MUST be reinstalled\n", "Command C:\\SDS\\lx2lspin.exe /uninstall failed, rc=258\n"}},
-        {RepairMode::kQuiet, {{"/uninstall", {false, 0}}}, false, first,
+        {RepairMode::kQuiet,
+         {{"/uninstall", {false, 258}}},
+         false,
+         first,
+         {"SDS MUST be reinstalled\n",
+          "Command C:\\SDS\\lx2lspin.exe /uninstall failed, rc=258\n"}},
+        {RepairMode::kQuiet,
+         {{"/uninstall", {false, 0}}},
+         false,
+         first,
          {"SDS MUST be reinstalled\n", "Command C:\\SDS\\lx2lspin.exe /uninstall failed, rc=0\n"}},
         {RepairMode::kPopup, {}, true, both, {}},
-        {RepairMode::kPopup, {{"/uninstall", {true, 1}}}, false, first,
+        {RepairMode::kPopup,
+         {{"/uninstall", {true, 1}}},
+         false,
+         first,
          {"Command C:\\SDS\\lx2lspin.exe /uninstall failed!\n"}},
-        {RepairMode::kPopup, {{"/install", {false, 2}}}, false, both,
+        {RepairMode::kPopup,
+         {{"/install", {false, 2}}},
+         false,
+         both,
          {"Command C:\\SDS\\lx2lspin.exe /install failed!\n"}},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {

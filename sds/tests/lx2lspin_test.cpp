@@ -12,7 +12,8 @@ using namespace providertest;
 
 namespace {
 
-const char kUsage[] = "Invalid usage: lx2lspin /[install, uninstall, checkOS, starttrace, stoptrace] ";
+const char kUsage[] =
+    "Invalid usage: lx2lspin /[install, uninstall, checkOS, starttrace, stoptrace] ";
 const char kNoInstaller[] = "Unable to find layered service provider installation dll";
 const char kInstallEnds[] = "Zelmor layered service provider installation terminating";
 
@@ -72,25 +73,38 @@ TEST(Lx2lspin, CommandLinesAgainstStandinFolders) {
         {" /uninstall", kEmpty, 1, {kNoInstaller, kInstallEnds}, {}},
         {" /starttrace", kEmpty, 1, {kNoInstaller, kInstallEnds}, {}},
         {" /INSTALL", kEmpty, 4, {kUsage}, {}},
-        {" /install", kBare, 4,
-         {"Unable to load required installation dll entry point", kInstallEnds}, {}},
-        {" /uninstall", kBare, 4,
+        {" /install",
+         kBare,
+         4,
+         {"Unable to load required installation dll entry point", kInstallEnds},
+         {}},
+        {" /uninstall",
+         kBare,
+         4,
          {"Unable to load required uninstall dll entry point",
           "Zelmor layered service provider uninstall terminating"},
          {}},
-        {" /checkOS", kBare, 4,
+        {" /checkOS",
+         kBare,
+         4,
          {"Unable to load required check OS dll entry point",
           "Zelmor layered service provider OS check terminating"},
          {}},
-        {" /starttrace", kBare, 4,
+        {" /starttrace",
+         kBare,
+         4,
          {"Unable to load required library to StartTrace",
           "Zelmor layered service provider StartTrace terminating"},
          {}},
-        {" /stoptrace", kInstallerOnly, 4,
+        {" /stoptrace",
+         kInstallerOnly,
+         4,
          {"Unable to load required library to StopTrace",
           "Zelmor layered service provider StopTrace terminating"},
          {}},
-        {" /starttrace", kInstallerOnly, 4,
+        {" /starttrace",
+         kInstallerOnly,
+         4,
          {"Unable to load required library to StartTrace",
           "Zelmor layered service provider StartTrace terminating"},
          {}},

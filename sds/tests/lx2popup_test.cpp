@@ -146,8 +146,8 @@ TEST_F(Popup, QuietCheckWithoutAnEntryCountStopsWithTheFatalLine) {
     catalogue.RemoveCount();
     const CaseFolder f = Recording("popup_nocount");
     sdstest::Child& c = Start(f);
-    ASSERT_TRUE(
-        WaitForLogLine("Fatal Error: Cannot get value Num_Catalog_Entries from Protocol_Catalog9 key"))
+    ASSERT_TRUE(WaitForLogLine(
+        "Fatal Error: Cannot get value Num_Catalog_Entries from Protocol_Catalog9 key"))
         << Dump(RepairLogLines());
     Close(c);
     EXPECT_EQ(RepairLogLines().size(), 1u) << Dump(RepairLogLines());
