@@ -154,6 +154,21 @@ TEST_F(Popup, QuietCheckWithoutAnEntryCountStopsWithTheFatalLine) {
     EXPECT_TRUE(Calls(f).empty());
 }
 
+TEST_F(Popup, QuietCheckOfAnItemLongerThanItReadsStopsWithEntryUnavailable) {
+    catalogue.SetPopup("no");
+    catalogue.SetProviderKey(true);
+    catalogue.SetEntries({kBase, kBase, kBase});
+    catalogue.SetOversizedItem(2);
+    const CaseFolder f = Recording("popup_oversized");
+    sdstest::Child& c = Start(f);
+    const char line[] = "Fatal Error: Protocol_Catalog9\\Catalog_Entries\\PackedCatalogItem string "
+                        "incorrect entry 2 of 3 unavailable";
+    ASSERT_TRUE(WaitForLogLine(line)) << Dump(RepairLogLines());
+    Close(c);
+    EXPECT_EQ(RepairLogLines(), (std::vector<std::string>{line}));
+    EXPECT_TRUE(Calls(f).empty());
+}
+
 TEST_F(Popup, AHangingUninstallIsKilledAndTheInstallSkipped) {
     catalogue.SetPopup("no");
     catalogue.SetProviderKey(true);

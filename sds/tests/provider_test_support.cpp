@@ -148,6 +148,17 @@ void CatalogueFixture::SetEntries(const std::vector<std::string>& paths) {
     }
 }
 
+void CatalogueFixture::SetOversizedItem(uint32_t i) {
+    char name[160];
+    sds::CatalogueEntryKey(i, name, sizeof name);
+    if (HKEY key = Create(name)) {
+        std::vector<unsigned char> item(sds::kPackedItemReadSize + 1, 'x');
+        RegSetValueExA(key, sds::kCatalogueItemValue, 0, REG_BINARY, item.data(),
+                       static_cast<DWORD>(item.size()));
+        RegCloseKey(key);
+    }
+}
+
 void CatalogueFixture::RemoveCount() {
     HKEY key;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, sds::kCatalogueKey, 0, KEY_ALL_ACCESS, &key) ==

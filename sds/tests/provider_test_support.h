@@ -40,6 +40,8 @@ public:
     // Entries 1..n with these library paths and Num_Catalog_Entries n.
     void SetEntries(const std::vector<std::string>& paths);
     void RemoveCount();
+    // Entry i's packed item made longer than the check reads.
+    void SetOversizedItem(uint32_t i);
     void SetProviderKey(bool present);
     // SDSPopup as a string value; null removes it.
     void SetPopup(const char* value);
