@@ -68,6 +68,23 @@ protected:
         return sdstest::WaitUntil([&] { return HasLine(RepairLogLines(), line); }, ms);
     }
 
+    // Asks for Check SDS, then for the warning. Posted messages come in order, so the first
+    // box up tells whether Check SDS ran, and whatever an earlier message started has run by
+    // then. Returns that box's caption and cancels the box.
+    std::string FirstBoxAfterCheckSds(sdstest::Child& c) {
+        HWND w = MainWindow(c);
+        PostMessageA(w, WM_COMMAND, IDM_CHECK_SDS, 0);
+        PostMessageA(w, WM_COMMAND, IDM_DISPLAY_MESSAGE, 0);
+        HWND box = WaitForWindowOf(c.Pid(), "#32770", nullptr, 20000);
+        if (!box)
+            return "(no box)";
+        char caption[64] = {};
+        GetWindowTextA(box, caption, sizeof caption);
+        PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(sdstest::WaitUntil([&] { return !IsWindow(box); }, 10000));
+        return caption;
+    }
+
     void Close(sdstest::Child& c) {
         if (!c.Running())
             return;
@@ -254,19 +271,9 @@ TEST_F(Popup, WarningBoxCancelRunsNothingAndCheckSdsStaysGreyed) {
     HWND w = MainWindow(c);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(IsWindowVisible(w));
-    // Posted messages come in order: anything Cancel or the greyed command started has run
-    // by the time the box of the later command is up.
-    PostMessageA(w, WM_COMMAND, IDM_CHECK_SDS, 0);
-    PostMessageA(w, WM_COMMAND, IDM_DISPLAY_MESSAGE, 0);
-    HWND again = WaitForWindowOf(c.Pid(), "#32770", nullptr, 20000);
-    ASSERT_NE(again, nullptr);
-    char caption[64] = {};
-    GetWindowTextA(again, caption, sizeof caption);
-    EXPECT_STREQ(caption, kCaption) << "the greyed Check SDS ran";
+    EXPECT_EQ(FirstBoxAfterCheckSds(c), kCaption) << "the greyed Check SDS ran";
     EXPECT_TRUE(Calls(f).empty());
     EXPECT_TRUE(RepairLogLines().empty()) << Dump(RepairLogLines());
-    PostMessageA(again, WM_COMMAND, IDCANCEL, 0);
-    ASSERT_TRUE(sdstest::WaitUntil([&] { return !IsWindow(again); }, 10000));
     Close(c);
     EXPECT_TRUE(Calls(f).empty());
 }
@@ -307,16 +314,7 @@ TEST_F(Popup, AFailedPopupReinstallLeavesCheckSdsGreyed) {
     const std::string program = f.path + "lx2lspin.exe";
     ASSERT_TRUE(WaitForLogLine("Command " + program + " /uninstall failed!"))
         << Dump(RepairLogLines());
-    HWND w = MainWindow(c);
-    PostMessageA(w, WM_COMMAND, IDM_CHECK_SDS, 0);
-    PostMessageA(w, WM_COMMAND, IDM_DISPLAY_MESSAGE, 0);
-    HWND next = WaitForWindowOf(c.Pid(), "#32770", nullptr, 20000);
-    ASSERT_NE(next, nullptr);
-    char caption[64] = {};
-    GetWindowTextA(next, caption, sizeof caption);
-    EXPECT_STREQ(caption, kCaption) << "Check SDS was enabled by a failed reinstall";
-    PostMessageA(next, WM_COMMAND, IDCANCEL, 0);
-    ASSERT_TRUE(sdstest::WaitUntil([&] { return !IsWindow(next); }, 10000));
+    EXPECT_EQ(FirstBoxAfterCheckSds(c), kCaption) << "Check SDS was enabled by a failed reinstall";
     Close(c);
     EXPECT_FALSE(HasLine(RepairLogLines(), "Process " + program + " /install completed RC=0"));
 }
