@@ -37,6 +37,42 @@ bool CreateEmptyInput(const char* path, SECURITY_ATTRIBUTES* security) {
     return static_cast<bool>(created);
 }
 
+// The three standard handles of one run, inheritable, in the Windows folder.
+struct RunFiles {
+    qfw::UniqueHandle in, out, err;
+    char inPath[MAX_PATH + 16] = {};
+};
+
+// Opens the files in the order the log names them; false (logged) at the first that fails.
+bool OpenRunFiles(const char* folder, RunFiles& files, LineSink& log, long& error) {
+    InheritableSecurity security;
+    char errPath[MAX_PATH + 16], outPath[MAX_PATH + 16];
+    Join(errPath, sizeof errPath, folder, "lx2lspin.err");
+    Join(outPath, sizeof outPath, folder, "lx2lspin.log");
+    Join(files.inPath, sizeof files.inPath, folder, "lx2lspin.inp");
+    // Appended to: every write goes to the end, also beside the log's own lines.
+    auto append = [&](const char* path) {
+        return qfw::UniqueHandle(CreateFileA(path, FILE_APPEND_DATA | SYNCHRONIZE,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE, security.get(),
+                                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    };
+    const char* failed = nullptr;
+    if (!(files.err = append(errPath)))
+        failed = errPath;
+    else if (!(files.out = append(outPath)))
+        failed = outPath;
+    else if (!CreateEmptyInput(files.inPath, security.get()) ||
+             !(files.in = qfw::UniqueHandle(CreateFileA(files.inPath, GENERIC_READ, FILE_SHARE_READ,
+                                                        security.get(), OPEN_EXISTING,
+                                                        FILE_ATTRIBUTE_NORMAL, nullptr))))
+        failed = files.inPath;
+    if (!failed)
+        return true;
+    error = static_cast<long>(GetLastError());
+    log.Format("Cannot open %s, error: %ld\n", failed, error);
+    return false;
+}
+
 } // namespace
 
 RepairLog::RepairLog() {
@@ -67,76 +103,52 @@ InstallerRunner::InstallerRunner(RepairLog& log) : log_(log) {
 }
 
 RunResult InstallerRunner::Run(const char* argument) {
-    InheritableSecurity security;
-    const char* folder = log_.Folder();
-    char errPath[MAX_PATH + 16], outPath[MAX_PATH + 16], inPath[MAX_PATH + 16];
-    Join(errPath, sizeof errPath, folder, "lx2lspin.err");
-    Join(outPath, sizeof outPath, folder, "lx2lspin.log");
-    Join(inPath, sizeof inPath, folder, "lx2lspin.inp");
-
     RunResult result{false, 0};
-    auto openFailed = [&](const char* path) {
-        result.code = static_cast<long>(GetLastError());
-        log_.Format("Cannot open %s, error: %ld\n", path, result.code);
-    };
-    {
-        // Appended to: every write goes to the end, also beside the program's own writes.
-        qfw::UniqueHandle err(CreateFileA(errPath, FILE_APPEND_DATA | SYNCHRONIZE,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE, security.get(),
-                                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        qfw::UniqueHandle out;
-        qfw::UniqueHandle in;
-        if (!err) {
-            openFailed(errPath);
-        } else if (!(out = qfw::UniqueHandle(CreateFileA(outPath, FILE_APPEND_DATA | SYNCHRONIZE,
-                                                         FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                                         security.get(), OPEN_ALWAYS,
-                                                         FILE_ATTRIBUTE_NORMAL, nullptr)))) {
-            openFailed(outPath);
-        } else if (!CreateEmptyInput(inPath, security.get()) ||
-                   !(in = qfw::UniqueHandle(CreateFileA(inPath, GENERIC_READ, FILE_SHARE_READ,
-                                                        security.get(), OPEN_EXISTING,
-                                                        FILE_ATTRIBUTE_NORMAL, nullptr)))) {
-            openFailed(inPath);
-        } else {
-            char shown[2 * MAX_PATH];
-            std::snprintf(shown, sizeof shown, "%s %s", program_, argument);
-            std::string line = std::string("\"") + program_ + "\" " + argument;
-            STARTUPINFOA si{};
-            si.cb = sizeof si;
-            si.dwFlags = STARTF_USESTDHANDLES;
-            si.hStdInput = in.get();
-            si.hStdOutput = out.get();
-            si.hStdError = err.get();
-            PROCESS_INFORMATION pi{};
-            // No console: a console host would inherit the run's files and hold them open past the
-            // run.
-            if (!CreateProcessA(program_, &line[0], nullptr, nullptr, TRUE, DETACHED_PROCESS,
-                                nullptr, nullptr, &si, &pi)) {
-                result.code = static_cast<long>(GetLastError());
-                log_.Format("CreateProcess failed Error %ld\n", result.code);
-            } else {
-                qfw::UniqueHandle process(pi.hProcess), thread(pi.hThread);
-                const DWORD waited = WaitForSingleObject(process.get(), kRunWaitMs);
-                if (waited == WAIT_OBJECT_0) {
-                    DWORD code = 0;
-                    GetExitCodeProcess(process.get(), &code);
-                    log_.Format("Process %s completed RC=%ld\n", shown, static_cast<long>(code));
-                    result = RunResult{true, static_cast<long>(code)};
-                } else if (waited == WAIT_TIMEOUT) {
-                    TerminateProcess(process.get(), WAIT_TIMEOUT);
-                    WaitForSingleObject(process.get(), 5000);
-                    log_.Format("Wait timeout for %s to complete, killed\n", shown);
-                    result.code = WAIT_TIMEOUT;
-                } else {
-                    result.code = static_cast<long>(GetLastError());
-                    log_.Format("Process %s completed with error\n", shown);
-                }
-            }
-        }
-    }
-    DeleteFileA(inPath);
+    RunFiles files;
+    if (OpenRunFiles(log_.Folder(), files, log_, result.code))
+        result = StartAndWait(argument, files.in.get(), files.out.get(), files.err.get());
+    files.in.reset();
+    files.out.reset();
+    files.err.reset();
+    DeleteFileA(files.inPath);
     return result;
+}
+
+RunResult InstallerRunner::StartAndWait(const char* argument, HANDLE in, HANDLE out, HANDLE err) {
+    char shown[2 * MAX_PATH];
+    std::snprintf(shown, sizeof shown, "%s %s", program_, argument);
+    std::string line = std::string("\"") + program_ + "\" " + argument;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = in;
+    si.hStdOutput = out;
+    si.hStdError = err;
+    PROCESS_INFORMATION pi{};
+    // No console: a console host would inherit the run's files and hold them open after it.
+    if (!CreateProcessA(program_, &line[0], nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
+                        nullptr, &si, &pi)) {
+        const long error = static_cast<long>(GetLastError());
+        log_.Format("CreateProcess failed Error %ld\n", error);
+        return RunResult{false, error};
+    }
+    qfw::UniqueHandle process(pi.hProcess), thread(pi.hThread);
+    const DWORD waited = WaitForSingleObject(process.get(), kRunWaitMs);
+    if (waited == WAIT_OBJECT_0) {
+        DWORD code = 0;
+        GetExitCodeProcess(process.get(), &code);
+        log_.Format("Process %s completed RC=%ld\n", shown, static_cast<long>(code));
+        return RunResult{true, static_cast<long>(code)};
+    }
+    if (waited == WAIT_TIMEOUT) {
+        TerminateProcess(process.get(), WAIT_TIMEOUT);
+        WaitForSingleObject(process.get(), 5000);
+        log_.Format("Wait timeout for %s to complete, killed\n", shown);
+        return RunResult{false, WAIT_TIMEOUT};
+    }
+    const long error = static_cast<long>(GetLastError());
+    log_.Format("Process %s completed with error\n", shown);
+    return RunResult{false, error};
 }
 
 bool ReinstallLocked(RepairMode mode) {
