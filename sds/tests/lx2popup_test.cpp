@@ -278,6 +278,28 @@ TEST_F(Popup, WarningBoxCancelRunsNothingAndCheckSdsStaysGreyed) {
     EXPECT_TRUE(Calls(f).empty());
 }
 
+TEST_F(Popup, AltQuestionMarkAndAltSlashOpenAbout) {
+    catalogue.SetPopup(nullptr);
+    const CaseFolder f = Recording("popup_about");
+    sdstest::Child& c = Start(f);
+    HWND box = WaitForWindowOf(c.Pid(), "#32770", kCaption, 20000);
+    ASSERT_NE(box, nullptr);
+    PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(sdstest::WaitUntil([&] { return !IsWindow(box); }, 10000));
+    HWND w = MainWindow(c);
+    ASSERT_NE(w, nullptr);
+    for (const char* keys : {"alt+question", "alt+slash"}) {
+        ASSERT_TRUE(TypeInto(w, keys)) << keys;
+        HWND about = WaitForWindowOf(c.Pid(), "#32770", "About", 20000);
+        ASSERT_NE(about, nullptr) << keys << " opened no About box";
+        EXPECT_EQ(BoxText(about), "lx2popup Version 1.0|Tarnex SDS Notification") << keys;
+        PostMessageA(about, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(sdstest::WaitUntil([&] { return !IsWindow(about); }, 10000)) << keys;
+    }
+    Close(c);
+    EXPECT_TRUE(Calls(f).empty());
+}
+
 TEST_F(Popup, WarningBoxOkReinstallsAndEnablesCheckSds) {
     catalogue.SetPopup(nullptr);
     const CaseFolder f = Recording("popup_ok");

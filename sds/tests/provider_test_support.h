@@ -60,4 +60,9 @@ HWND WaitForWindowOf(DWORD pid, const char* cls, const char* title, DWORD ms);
 // The texts of the box's static controls, joined by "|".
 std::string BoxText(HWND box);
 
+// Gives the window the X keyboard focus and types `keys` (xdotool's key names) into it;
+// false when xdotool could not be started. Wine gives no handle to wait on: callers wait
+// for the effect.
+bool TypeInto(HWND window, const char* keys);
+
 } // namespace providertest
