@@ -4,35 +4,20 @@
 #include "registry_catalogue.h"
 
 #include "handle.h"
+#include "reg_key.h"
 #include "sds_protocol.h"
+
+#include <cstring>
 
 namespace sds {
 
 namespace {
 
-// Closes the key at the end of the scope.
-class RegKey {
-public:
-    RegKey(HKEY root, const char* path) {
-        if (RegOpenKeyExA(root, path, 0, KEY_READ, &key_) != ERROR_SUCCESS)
-            key_ = nullptr;
-    }
-    ~RegKey() {
-        if (key_)
-            RegCloseKey(key_);
-    }
-    RegKey(const RegKey&) = delete;
-    RegKey& operator=(const RegKey&) = delete;
-    explicit operator bool() const { return key_ != nullptr; }
-    // The value's bytes when it fits `size` whole (ERROR_MORE_DATA counts as unreadable).
-    bool Read(const char* name, DWORD& type, void* out, DWORD& size) const {
-        return RegQueryValueExA(key_, name, nullptr, &type, static_cast<BYTE*>(out), &size) ==
-               ERROR_SUCCESS;
-    }
-
-private:
-    HKEY key_ = nullptr;
-};
+// The value's bytes when it fits `size` whole (ERROR_MORE_DATA counts as unreadable).
+bool ReadValue(const qfw::RegKey& key, const char* name, DWORD& type, void* out, DWORD& size) {
+    return RegQueryValueExA(key.get(), name, nullptr, &type, static_cast<BYTE*>(out), &size) ==
+           ERROR_SUCCESS;
+}
 
 typedef int(WINAPI* WscEnumProtocolsFn)(int*, WSAPROTOCOL_INFOW*, DWORD*, int*);
 
@@ -46,15 +31,16 @@ std::string Narrow(const wchar_t* text, size_t size) {
 } // namespace
 
 bool RegistryCatalogue::ProviderInstalled() {
-    return static_cast<bool>(RegKey(HKEY_LOCAL_MACHINE, kProviderKey));
+    qfw::RegKey key;
+    return key.Open(HKEY_LOCAL_MACHINE, kProviderKey) == ERROR_SUCCESS;
 }
 
 SourceStatus RegistryCatalogue::EntryCount(uint32_t& n) {
-    RegKey key(HKEY_LOCAL_MACHINE, kCatalogueKey);
-    if (!key)
+    qfw::RegKey key;
+    if (key.Open(HKEY_LOCAL_MACHINE, kCatalogueKey) != ERROR_SUCCESS)
         return SourceStatus::kNoKey;
     DWORD type = 0, value = 0, size = sizeof value;
-    if (!key.Read(kCatalogueCountValue, type, &value, size) || type != REG_DWORD ||
+    if (!ReadValue(key, kCatalogueCountValue, type, &value, size) || type != REG_DWORD ||
         size != sizeof value)
         return SourceStatus::kNoValue;
     n = value;
@@ -65,12 +51,12 @@ SourceStatus RegistryCatalogue::EntryPath(uint32_t i, std::string& path) {
     char name[160];
     if (!CatalogueEntryKey(i, name, sizeof name))
         return SourceStatus::kNoKey;
-    RegKey key(HKEY_LOCAL_MACHINE, name);
-    if (!key)
+    qfw::RegKey key;
+    if (key.Open(HKEY_LOCAL_MACHINE, name) != ERROR_SUCCESS)
         return SourceStatus::kNoKey;
     unsigned char item[kPackedItemReadSize];
     DWORD type = 0, size = sizeof item;
-    if (!key.Read(kCatalogueItemValue, type, item, size))
+    if (!ReadValue(key, kCatalogueItemValue, type, item, size))
         return SourceStatus::kNoValue;
     path = PathOfPackedItem(item, size);
     return SourceStatus::kOk;
@@ -103,14 +89,13 @@ EnumStatus RegistryCatalogue::Enumerate(std::vector<ProtocolRecord>& records, in
 }
 
 bool ReadPopupMode() {
-    RegKey key(HKEY_LOCAL_MACHINE, kMgrRegistryKey);
-    if (!key)
+    qfw::RegKey key;
+    char value[kPopupValueSize + 1];
+    // A longer value is no "no": it reads as absent.
+    if (key.Open(HKEY_LOCAL_MACHINE, kMgrRegistryKey) != ERROR_SUCCESS ||
+        key.QueryString(kPopupValue, value, sizeof value) != ERROR_SUCCESS)
         return PopupModeOn(nullptr, 0);
-    char value[kPopupValueSize];
-    DWORD type = 0, size = sizeof value;
-    if (!key.Read(kPopupValue, type, value, size) || (type != REG_SZ && type != REG_EXPAND_SZ))
-        return PopupModeOn(nullptr, 0);
-    return PopupModeOn(value, size);
+    return PopupModeOn(value, std::strlen(value));
 }
 
 } // namespace sds

@@ -1,6 +1,7 @@
 #include "provider_test_support.h"
 
 #include "catalogue_rules.h"
+#include "reg_key.h"
 #include "sds_protocol.h"
 #include "sds_test_support.h"
 
@@ -28,33 +29,9 @@ void DeleteTree(const std::string& folder) {
     FindClose(h);
 }
 
-HKEY Create(const std::string& path) {
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                        &key, nullptr) != ERROR_SUCCESS)
-        return nullptr;
-    return key;
-}
-
-bool ReadString(const char* path, const char* name, std::string& out) {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    char value[256] = {};
-    DWORD size = sizeof value - 1, type = 0;
-    const bool ok = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value),
-                                     &size) == ERROR_SUCCESS;
-    RegCloseKey(key);
-    out = value;
-    return ok;
-}
-
 bool KeyExists(const char* path) {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
+    qfw::RegKey key;
+    return key.Open(HKEY_LOCAL_MACHINE, path) == ERROR_SUCCESS;
 }
 
 } // namespace
@@ -105,7 +82,11 @@ void RemoveRepairFiles() {
 }
 
 CatalogueFixture::CatalogueFixture() {
-    hadPopup_ = ReadString(sds::kMgrRegistryKey, sds::kPopupValue, popup_);
+    qfw::RegKey key;
+    char value[256] = {};
+    hadPopup_ = key.Open(HKEY_LOCAL_MACHINE, sds::kMgrRegistryKey) == ERROR_SUCCESS &&
+                key.QueryString(sds::kPopupValue, value, sizeof value) == ERROR_SUCCESS;
+    popup_ = value;
     hadProvider_ = KeyExists(sds::kProviderKey);
 }
 
@@ -130,64 +111,59 @@ void CatalogueFixture::SetEntries(const std::vector<std::string>& paths) {
     for (size_t i = 0; i < paths.size(); ++i) {
         char name[160];
         sds::CatalogueEntryKey(static_cast<uint32_t>(i + 1), name, sizeof name);
-        if (HKEY key = Create(name)) {
+        qfw::RegKey key;
+        if (key.Create(HKEY_LOCAL_MACHINE, name) == ERROR_SUCCESS) {
             // A packed item: the library path in its MAX_PATH characters, then the rest.
             std::vector<unsigned char> item(888, 0);
             std::memcpy(item.data(), paths[i].c_str(),
                         paths[i].size() < MAX_PATH - 1 ? paths[i].size() : MAX_PATH - 1);
-            RegSetValueExA(key, sds::kCatalogueItemValue, 0, REG_BINARY, item.data(),
+            RegSetValueExA(key.get(), sds::kCatalogueItemValue, 0, REG_BINARY, item.data(),
                            static_cast<DWORD>(item.size()));
-            RegCloseKey(key);
         }
         entries_ = static_cast<int>(i + 1);
     }
-    if (HKEY key = Create(sds::kCatalogueKey)) {
+    qfw::RegKey key;
+    if (key.Create(HKEY_LOCAL_MACHINE, sds::kCatalogueKey) == ERROR_SUCCESS) {
         const DWORD n = static_cast<DWORD>(paths.size());
-        RegSetValueExA(key, sds::kCatalogueCountValue, 0, REG_DWORD,
+        RegSetValueExA(key.get(), sds::kCatalogueCountValue, 0, REG_DWORD,
                        reinterpret_cast<const BYTE*>(&n), sizeof n);
-        RegCloseKey(key);
     }
 }
 
 void CatalogueFixture::SetOversizedItem(uint32_t i) {
     char name[160];
     sds::CatalogueEntryKey(i, name, sizeof name);
-    if (HKEY key = Create(name)) {
+    qfw::RegKey key;
+    if (key.Create(HKEY_LOCAL_MACHINE, name) == ERROR_SUCCESS) {
         std::vector<unsigned char> item(sds::kPackedItemReadSize + 1, 'x');
-        RegSetValueExA(key, sds::kCatalogueItemValue, 0, REG_BINARY, item.data(),
+        RegSetValueExA(key.get(), sds::kCatalogueItemValue, 0, REG_BINARY, item.data(),
                        static_cast<DWORD>(item.size()));
-        RegCloseKey(key);
     }
 }
 
 void CatalogueFixture::RemoveCount() {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, sds::kCatalogueKey, 0, KEY_ALL_ACCESS, &key) ==
-        ERROR_SUCCESS) {
-        RegDeleteValueA(key, sds::kCatalogueCountValue);
-        RegCloseKey(key);
-    }
+    qfw::RegKey key;
+    if (key.Open(HKEY_LOCAL_MACHINE, sds::kCatalogueKey, KEY_ALL_ACCESS) == ERROR_SUCCESS)
+        RegDeleteValueA(key.get(), sds::kCatalogueCountValue);
 }
 
 void CatalogueFixture::SetProviderKey(bool present) {
     if (present) {
-        if (HKEY key = Create(sds::kProviderKey))
-            RegCloseKey(key);
+        qfw::RegKey key;
+        key.Create(HKEY_LOCAL_MACHINE, sds::kProviderKey);
     } else {
         RegDeleteKeyA(HKEY_LOCAL_MACHINE, sds::kProviderKey);
     }
 }
 
 void CatalogueFixture::SetPopup(const char* value) {
-    HKEY key = Create(sds::kMgrRegistryKey);
-    if (!key)
+    qfw::RegKey key;
+    if (key.Create(HKEY_LOCAL_MACHINE, sds::kMgrRegistryKey) != ERROR_SUCCESS)
         return;
     if (value)
-        RegSetValueExA(key, sds::kPopupValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
-                       static_cast<DWORD>(std::strlen(value) + 1));
+        key.SetString(sds::kPopupValue, value);
     else
-        RegDeleteValueA(key, sds::kPopupValue);
-    RegCloseKey(key);
+        RegDeleteValueA(key.get(), sds::kPopupValue);
 }
 
 namespace {
@@ -222,7 +198,8 @@ BOOL CALLBACK MatchWindow(HWND h, LPARAM lp) {
 BOOL CALLBACK CollectStatic(HWND h, LPARAM lp) {
     char cls[32] = {};
     GetClassNameA(h, cls, sizeof cls);
-    if (lstrcmpiA(cls, "Static") != 0)
+    // An icon's static holds the icon's resource name as its text.
+    if (lstrcmpiA(cls, "Static") != 0 || (GetWindowLongA(h, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
         return TRUE;
     char text[1024] = {};
     GetWindowTextA(h, text, sizeof text);
