@@ -68,6 +68,18 @@ protected:
         return sdstest::WaitUntil([&] { return HasLine(RepairLogLines(), line); }, ms);
     }
 
+    // Waits for the warning box, keeps its text in `text` when given, and answers it with
+    // `button`; false when no box came or it stayed.
+    bool AnswerWarning(sdstest::Child& c, int button, std::string* text = nullptr) {
+        HWND box = WaitForWindowOf(c.Pid(), "#32770", kCaption, 20000);
+        if (!box)
+            return false;
+        if (text)
+            *text = BoxText(box);
+        PostMessageA(box, WM_COMMAND, button, 0);
+        return sdstest::WaitUntil([&] { return !IsWindow(box); }, 10000);
+    }
+
     // Asks for Check SDS, then for the warning. Posted messages come in order, so the first
     // box up tells whether Check SDS ran, and whatever an earlier message started has run by
     // then. Returns that box's caption and cancels the box.
@@ -263,11 +275,9 @@ TEST_F(Popup, WarningBoxCancelRunsNothingAndCheckSdsStaysGreyed) {
     catalogue.SetPopup("yes");
     const CaseFolder f = Recording("popup_cancel");
     sdstest::Child& c = Start(f);
-    HWND box = WaitForWindowOf(c.Pid(), "#32770", kCaption, 20000);
-    ASSERT_NE(box, nullptr) << "no warning box";
-    EXPECT_EQ(BoxText(box), kWarning);
-    PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
-    ASSERT_TRUE(sdstest::WaitUntil([&] { return !IsWindow(box); }, 10000));
+    std::string text;
+    ASSERT_TRUE(AnswerWarning(c, IDCANCEL, &text)) << "no warning box";
+    EXPECT_EQ(text, kWarning);
     HWND w = MainWindow(c);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(IsWindowVisible(w));
@@ -282,10 +292,7 @@ TEST_F(Popup, AltQuestionMarkAndAltSlashOpenAbout) {
     catalogue.SetPopup(nullptr);
     const CaseFolder f = Recording("popup_about");
     sdstest::Child& c = Start(f);
-    HWND box = WaitForWindowOf(c.Pid(), "#32770", kCaption, 20000);
-    ASSERT_NE(box, nullptr);
-    PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
-    ASSERT_TRUE(sdstest::WaitUntil([&] { return !IsWindow(box); }, 10000));
+    ASSERT_TRUE(AnswerWarning(c, IDCANCEL)) << "no warning box";
     HWND w = MainWindow(c);
     ASSERT_NE(w, nullptr);
     for (const char* keys : {"alt+question", "alt+slash"}) {
@@ -304,9 +311,7 @@ TEST_F(Popup, WarningBoxOkReinstallsAndEnablesCheckSds) {
     catalogue.SetPopup(nullptr);
     const CaseFolder f = Recording("popup_ok");
     sdstest::Child& c = Start(f);
-    HWND box = WaitForWindowOf(c.Pid(), "#32770", kCaption, 20000);
-    ASSERT_NE(box, nullptr) << "no warning box";
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(AnswerWarning(c, IDOK)) << "no warning box";
     const std::string program = f.path + "lx2lspin.exe";
     ASSERT_TRUE(WaitForLogLine("Process " + program + " /install completed RC=0"))
         << Dump(RepairLogLines());
@@ -330,9 +335,7 @@ TEST_F(Popup, AFailedPopupReinstallLeavesCheckSdsGreyed) {
     catalogue.SetPopup(nullptr);
     const CaseFolder f = MakeCaseFolder("popup_failed", {"bare\\LX2LSPIN.DLL"});
     sdstest::Child& c = Start(f);
-    HWND box = WaitForWindowOf(c.Pid(), "#32770", kCaption, 20000);
-    ASSERT_NE(box, nullptr);
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(AnswerWarning(c, IDOK)) << "no warning box";
     const std::string program = f.path + "lx2lspin.exe";
     ASSERT_TRUE(WaitForLogLine("Command " + program + " /uninstall failed!"))
         << Dump(RepairLogLines());
