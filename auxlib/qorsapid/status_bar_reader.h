@@ -43,7 +43,9 @@ public:
     TraceFile& operator=(const TraceFile&) = delete;
     bool IsOpen() const { return file_ != nullptr; }
     void Printf(const char* format, ...)
-#if defined(__GNUC__)
+#if defined(__clang__)
+        __attribute__((format(printf, 2, 3)))
+#elif defined(__GNUC__)
         __attribute__((format(gnu_printf, 2, 3)))
 #endif
         ;
