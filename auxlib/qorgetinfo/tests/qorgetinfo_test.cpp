@@ -8,6 +8,7 @@
 #include <shlobj.h>
 
 #include "entry_call.h"
+#include "scratch_folder.h"
 #include "scrambled_file.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -23,13 +25,6 @@ namespace {
 using IntFn = int32_t(__cdecl*)();
 using NameFn = uint32_t(__stdcall*)(char*);
 using TextFn = void(__stdcall*)(const char*, char*);
-
-std::string ProgramFolder() {
-    char path[MAX_PATH] = "";
-    GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string p(path);
-    return p.substr(0, p.find_last_of('\\') + 1);
-}
 
 // A caller's buffer of n bytes with a canary behind it.
 struct Buffer {
@@ -47,8 +42,8 @@ struct QueryLibrary : ::testing::Test {
     IntFn rqPort = nullptr, requestPort = nullptr, s3Flag = nullptr, server0 = nullptr;
     NameFn serverName = nullptr;
     TextFn serverSet = nullptr, linkArgs = nullptr, linkLine = nullptr;
+    std::unique_ptr<test_folders::ScratchFolder> scratch;
     std::string work;
-    char home[MAX_PATH] = "";
 
     template <typename F>
     void Bind(F& f, const char* name, int ordinal) {
@@ -59,7 +54,7 @@ struct QueryLibrary : ::testing::Test {
         f = reinterpret_cast<F>(reinterpret_cast<void*>(byOrdinal));
     }
     void SetUp() override {
-        dll = LoadLibraryA((ProgramFolder() + "QorGetInfo.dll").c_str());
+        dll = LoadLibraryA((test_folders::ProgramFolder() + "QorGetInfo.dll").c_str());
         ASSERT_NE(dll, nullptr);
         Bind(rqPort, "GetRQPort", 1);
         Bind(requestPort, "GetRequestPort", 2);
@@ -71,19 +66,11 @@ struct QueryLibrary : ::testing::Test {
         Bind(linkLine, "GetShortCutCommandLine", 8);
         FARPROC main = nullptr;
         Bind(main, "DllMain", 9);
-        GetCurrentDirectoryA(sizeof home, home);
-        char temp[MAX_PATH] = "";
-        GetTempPathA(sizeof temp, temp);
-        work = std::string(temp) + "qor_getinfo_" + std::to_string(GetCurrentProcessId());
-        std::error_code ec;
-        std::filesystem::remove_all(work, ec);
-        CreateDirectoryA(work.c_str(), nullptr);
-        SetCurrentDirectoryA(work.c_str());
+        scratch = std::make_unique<test_folders::ScratchFolder>("qor_getinfo_");
+        work = scratch->path();
     }
     void TearDown() override {
-        SetCurrentDirectoryA(home);
-        std::error_code ec;
-        std::filesystem::remove_all(work, ec);
+        scratch.reset();
         if (dll)
             FreeLibrary(dll);
     }

@@ -6,12 +6,14 @@
 
 #include "bar_window.h"
 #include "entry_call.h"
+#include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,23 +28,16 @@ using InfoFn = int32_t(__cdecl*)(HWND, int32_t, int32_t, char*);
 constexpr int kBarId = 59393;
 constexpr int kBarWidth = 400;
 
-std::string ProgramFolder() {
-    char path[MAX_PATH] = "";
-    GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string p(path);
-    return p.substr(0, p.find_last_of('\\') + 1);
-}
-
 struct Reader : ::testing::Test {
     HMODULE dll = nullptr;
     VersionFn version = nullptr;
     InfoFn info = nullptr;
     HWND frame = nullptr;
+    std::unique_ptr<test_folders::ScratchFolder> scratch;
     std::string work;
-    char home[MAX_PATH] = "";
 
     void SetUp() override {
-        dll = LoadLibraryA((ProgramFolder() + "QorSapId.dll").c_str());
+        dll = LoadLibraryA((test_folders::ProgramFolder() + "QorSapId.dll").c_str());
         ASSERT_NE(dll, nullptr);
         version = reinterpret_cast<VersionFn>(
             reinterpret_cast<void*>(GetProcAddress(dll, "GetSAPIdDllVersion")));
@@ -50,21 +45,13 @@ struct Reader : ::testing::Test {
         ASSERT_TRUE(version && info);
         frame = CreateBarHost(kBarWidth);
         ASSERT_NE(frame, nullptr);
-        GetCurrentDirectoryA(sizeof home, home);
-        char temp[MAX_PATH] = "";
-        GetTempPathA(sizeof temp, temp);
-        work = std::string(temp) + "qor_sapid_" + std::to_string(GetCurrentProcessId());
-        std::error_code ec;
-        std::filesystem::remove_all(work, ec);
-        CreateDirectoryA(work.c_str(), nullptr);
-        SetCurrentDirectoryA(work.c_str());
+        scratch = std::make_unique<test_folders::ScratchFolder>("qor_sapid_");
+        work = scratch->path();
     }
     void TearDown() override {
         if (frame)
             DestroyWindow(frame);
-        SetCurrentDirectoryA(home);
-        std::error_code ec;
-        std::filesystem::remove_all(work, ec);
+        scratch.reset();
         if (dll)
             FreeLibrary(dll);
     }
