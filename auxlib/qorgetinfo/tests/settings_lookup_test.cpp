@@ -138,7 +138,8 @@ TEST(SettingsLookup, FilesArePlainOrScrambled) {
     std::vector<uint8_t> content;
     EXPECT_FALSE(ReadSettingsContent(tiny.c_str(), content)); // shorter than the check
     EXPECT_FALSE(ReadSettingsContent(missing.c_str(), content));
-    std::filesystem::remove_all(dir);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 } // namespace

@@ -235,7 +235,7 @@ TEST(StatusBarTrace, WrittenOnlyWhenTheFileExists) {
         t.Printf("x\n");
     }
     EXPECT_FALSE(std::filesystem::exists(path));
-    std::ofstream(path) << "earlier\n";
+    std::ofstream(path, std::ios::binary) << "earlier\n";
     {
         TraceFile t(path.c_str());
         EXPECT_TRUE(t.IsOpen());
@@ -243,11 +243,14 @@ TEST(StatusBarTrace, WrittenOnlyWhenTheFileExists) {
         WordBeforeMarker("PRD INS 1", 2, out, t);
         WordBeforeMarker("PRD", 2, out, t);
     }
-    std::ifstream f(path);
     std::stringstream s;
-    s << f.rdbuf();
+    {
+        std::ifstream f(path, std::ios::binary);
+        s << f.rdbuf();
+    }
     EXPECT_EQ(s.str(), "earlier\nReturned PRD OK\nSAPGUI Ver=2 INS/OVR not found, invalid scan!\n");
-    std::filesystem::remove_all(dir);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 TEST(StatusBarRequests, CommandsOfTheSevenRequests) {
