@@ -13,6 +13,22 @@ int CALLBACK PropertySheet::Callback(HWND hwnd, UINT msg, LPARAM) {
     return 0;
 }
 
+std::vector<std::string> PropertySheet::PageCaptions(HWND sheet) {
+    HWND tab = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+    std::vector<std::string> out;
+    const int n = static_cast<int>(SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        char text[64] = {};
+        TCITEMA item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        SendMessageA(tab, TCM_GETITEMA, i, reinterpret_cast<LPARAM>(&item));
+        out.push_back(text);
+    }
+    return out;
+}
+
 INT_PTR PropertySheet::DoModal(HWND owner) {
     std::vector<PROPSHEETPAGEA> descriptors;
     for (PropertyPage* p : pages_) {

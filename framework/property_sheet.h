@@ -25,6 +25,8 @@ public:
     // The sheet's window while it is shown.
     HWND hwnd() const { return hwnd_; }
     void NoteApplied() { applied_ = true; }
+    // The captions of a sheet's tabs, in order.
+    static std::vector<std::string> PageCaptions(HWND sheet);
 
 private:
     static int CALLBACK Callback(HWND hwnd, UINT msg, LPARAM lp);

@@ -8,6 +8,7 @@
 #include "main_frame.h"
 #include "resource_ids.h"
 #include "preferences_sheet.h"
+#include "property_sheet.h"
 #include "res/preferences_ids.h"
 #include "shared_block.h"
 #include "ui_calls.h"
@@ -101,16 +102,7 @@ TEST(CollectorPreferences, OkWritesTheFileAndTheCollectorTakesTheNewSettings) {
         [&] {
             sheetOwner = GetWindow(Sheet(), GW_OWNER);
             disabledMain = !IsWindowEnabled(app->main_hwnd());
-            HWND tab = reinterpret_cast<HWND>(SendMessageA(Sheet(), PSM_GETTABCONTROL, 0, 0));
-            for (int i = 0; i < TabCtrl_GetItemCount(tab); ++i) {
-                char text[64] = {};
-                TCITEMA item{};
-                item.mask = TCIF_TEXT;
-                item.pszText = text;
-                item.cchTextMax = sizeof text;
-                SendMessageA(tab, TCM_GETITEMA, i, reinterpret_cast<LPARAM>(&item));
-                tabs.push_back(text);
-            }
+            tabs = qfw::PropertySheet::PageCaptions(Sheet());
             SetDlgItemInt(Page(), IDC_MAX_LINES, 40, FALSE);
             SendMessageA(Sheet(), PSM_SETCURSEL, 1, 0);
         },

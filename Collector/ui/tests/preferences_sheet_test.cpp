@@ -3,6 +3,7 @@
 // PSM_PRESSBUTTON and read back from QorAgent.Set, refusals that keep the page and the
 // sheet, Cancel, and a second command while the sheet is open.
 #include "preferences_sheet.h"
+#include "property_sheet.h"
 #include "res/preferences_ids.h"
 #include "ui_calls.h"
 
@@ -123,21 +124,7 @@ struct SheetTest : ::testing::Test {
     static int PageIndex() {
         return static_cast<int>(SendMessageA(Sheet(), PSM_HWNDTOINDEX, reinterpret_cast<WPARAM>(Page()), 0));
     }
-    static std::vector<std::string> Tabs() {
-        HWND tab = reinterpret_cast<HWND>(SendMessageA(Sheet(), PSM_GETTABCONTROL, 0, 0));
-        std::vector<std::string> out;
-        const int n = static_cast<int>(SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0));
-        for (int i = 0; i < n; ++i) {
-            char text[64] = {};
-            TCITEMA item{};
-            item.mask = TCIF_TEXT;
-            item.pszText = text;
-            item.cchTextMax = sizeof text;
-            SendMessageA(tab, TCM_GETITEMA, i, reinterpret_cast<LPARAM>(&item));
-            out.push_back(text);
-        }
-        return out;
-    }
+    static std::vector<std::string> Tabs() { return qfw::PropertySheet::PageCaptions(Sheet()); }
     static void Select(int i) { SendMessageA(Sheet(), PSM_SETCURSEL, i, 0); }
     static void Click(int id) { SendMessageA(GetDlgItem(Page(), id), BM_CLICK, 0, 0); }
     static void SetInt(int id, unsigned v) { SetDlgItemInt(Page(), id, v, FALSE); }

@@ -3,6 +3,7 @@
 // it prints "page <index> <caption>" once the page is painted and waits for a line on its
 // input before it goes on. Nothing is stored: the sheet ends with Cancel.
 #include "preferences_sheet.h"
+#include "property_sheet.h"
 #include "ui_calls.h"
 
 #include "test_preferences_host.h"
@@ -14,24 +15,16 @@
 namespace {
 
 constexpr UINT kShowPages = WM_APP + 1;
-TestPreferencesHost* g_host = nullptr;
 
 LRESULT CALLBACK OwnerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg != kShowPages)
         return DefWindowProcA(h, msg, wp, lp);
     HWND sheet = PreferencesSheetWindow();
-    HWND tab = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
-    const int n = static_cast<int>(SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
+    const std::vector<std::string> captions = qfw::PropertySheet::PageCaptions(sheet);
+    for (size_t i = 0; i < captions.size(); ++i) {
         SendMessageA(sheet, PSM_SETCURSEL, i, 0);
         RedrawWindow(sheet, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        char caption[64] = {};
-        TCITEMA item{};
-        item.mask = TCIF_TEXT;
-        item.pszText = caption;
-        item.cchTextMax = sizeof caption;
-        SendMessageA(tab, TCM_GETITEMA, i, reinterpret_cast<LPARAM>(&item));
-        std::printf("page %d %s\n", i + 1, caption);
+        std::printf("page %u %s\n", static_cast<unsigned>(i + 1), captions[i].c_str());
         std::fflush(stdout);
         char line[16];
         if (!std::fgets(line, sizeof line, stdin))
@@ -59,7 +52,6 @@ int main() {
     host.mode = 3;
     host.userCount = 4;
     host.modules = {"NOTEPAD.EXE", "IEXPLORE.EXE", "SAPLOGON.EXE", "CALC.EXE", "WORDPAD.EXE"};
-    g_host = &host;
     qfw::SetMessageBoxFunction(Box);
     WNDCLASSA wc{};
     wc.lpfnWndProc = OwnerProc;
