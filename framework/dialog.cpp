@@ -7,12 +7,21 @@ INT_PTR Dialog::DoModal(HWND owner) {
                            &Dialog::Thunk, reinterpret_cast<LPARAM>(this));
 }
 
+BOOL CALLBACK Dialog::TellSysColorChange(HWND child, LPARAM) {
+    SendMessageA(child, WM_SYSCOLORCHANGE, 0, 0);
+    return TRUE;
+}
+
 INT_PTR Dialog::DialogProc(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_INITDIALOG:
         return OnInitDialog();
     case WM_COMMAND:
         return OnCommand(LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp)) ? TRUE : FALSE;
+    case WM_SYSCOLORCHANGE:
+        // Only top-level windows hear of it; the controls follow through their dialog.
+        EnumChildWindows(hwnd_, &Dialog::TellSysColorChange, 0);
+        return FALSE;
     case WM_NOTIFY: {
         LRESULT result = 0;
         if (!OnNotify(reinterpret_cast<NMHDR*>(lp), &result))

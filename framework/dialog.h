@@ -41,6 +41,7 @@ protected:
 
 private:
     static INT_PTR CALLBACK Thunk(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    static BOOL CALLBACK TellSysColorChange(HWND child, LPARAM);
     UINT template_id_;
     HWND hwnd_ = nullptr;
 };

@@ -54,6 +54,7 @@ CAgentApp::CAgentApp() : user_profile_(qor::OpenUserProfile()) {
     qfw::ProgramFolder(program_folder_, sizeof program_folder_);
     commands().On(ID_RELOAD, [this] { OnReload(); });
     commands().On(ID_PREFERENCES, [this] { OnPreferences(); });
+    commands().On(ID_APP_ABOUT, [this] { OnAppAbout(); });
     commands().On(ID_APP_EXIT, [this] {
         if (main_hwnd())
             PostMessageA(main_hwnd(), WM_CLOSE, 0, 0);

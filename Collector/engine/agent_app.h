@@ -138,6 +138,7 @@ public:
     void OnReload();
     // The Preferences sheet (command 32772); a second one while it is open only beeps.
     void OnPreferences();
+    void OnAppAbout();
     bool preferences_open() const { return preferences_open_ != 0; }
     void set_preferences_open(bool open) { preferences_open_ = open ? 1 : 0; }
     bool citrix() const { return citrix_ != 0; }

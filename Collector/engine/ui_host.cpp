@@ -1,5 +1,6 @@
-// The Collector's side of the Preferences sheet: what the sheet asks of the application
-// object, the document and the module store, and the command itself.
+// The Collector's side of its dialogs: what the Preferences sheet asks of the application
+// object, the document and the module store, and the Preferences and About commands.
+#include "about_dialogs.h"
 #include "agent_app.h"
 #include "agent_doc.h"
 #include "behavior_manager.h"
@@ -86,4 +87,8 @@ private:
 void CAgentApp::OnPreferences() {
     CollectorPreferencesHost host(*this);
     ShowPreferences(host, main_hwnd());
+}
+
+void CAgentApp::OnAppAbout() {
+    ShowAboutDialog(main_hwnd(), kVersionText);
 }

@@ -1,8 +1,9 @@
-// The Preferences command in the Collector's own application object under Xvfb: File,
+// The dialogs' commands in the Collector's own application object under Xvfb. File,
 // Preferences (32772) opens the sheet over the main window; General's line limit and the
 // tray icon's choice are edited and OK is pressed. Then the file's bytes, the log line, the
 // tray icon and the hook trace block (which keeps the trace settings that the ADMIN mode's
-// resets removed from the record) are checked.
+// resets removed from the record) are checked. Help, About (57664) and the list's Authors
+// command (32786) open their dialogs over the main window.
 #include "agent_app.h"
 #include "agent_log_control.h"
 #include "main_frame.h"
@@ -58,7 +59,7 @@ HWND Page() {
     return reinterpret_cast<HWND>(SendMessageA(Sheet(), PSM_GETCURRENTPAGEHWND, 0, 0));
 }
 
-TEST(CollectorPreferences, OkWritesTheFileAndTheCollectorTakesTheNewSettings) {
+TEST(CollectorDialogs, PreferencesOkWritesTheFileAndTheCollectorTakesTheNewSettings) {
     ClearProfile();
     SetProfileInt("Running Mode", "Mode", MODE_ADMIN);
     CAgentApp::SetMode(MODE_HIDDEN);
@@ -91,7 +92,7 @@ TEST(CollectorPreferences, OkWritesTheFileAndTheCollectorTakesTheNewSettings) {
     WNDCLASSA wc{};
     wc.lpfnWndProc = StepProc;
     wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "CollectorPreferencesSteps";
+    wc.lpszClassName = "CollectorDialogSteps";
     RegisterClassA(&wc);
     HWND stepper = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                    wc.hInstance, nullptr);
@@ -154,6 +155,46 @@ TEST(CollectorPreferences, OkWritesTheFileAndTheCollectorTakesTheNewSettings) {
     app->ExitInstance();
     app.reset();
     DeleteFileA("QorAgent.Set");
+    ClearProfile();
+}
+
+TEST(CollectorDialogs, AboutAndAuthorsCommandsOpenTheirDialogs) {
+    ClearProfile();
+    SetProfileInt("Running Mode", "Mode", MODE_NORMAL);
+    CAgentApp::SetMode(MODE_HIDDEN);
+    CAgentApp::SetStartMode(0);
+    auto app = std::make_unique<CAgentApp>();
+    ASSERT_TRUE(app->InitApplication());
+    ASSERT_TRUE(app->InitInstance());
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = StepProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "CollectorDialogSteps";
+    RegisterClassA(&wc);
+    HWND stepper = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                   wc.hInstance, nullptr);
+    struct Row {
+        UINT command;
+        const char* caption;
+    };
+    for (const Row& row : {Row{ID_APP_ABOUT, "About Tarnex Collector"}, Row{32786, "Tarnex Authors"}}) {
+        HWND dialog = nullptr, owner = nullptr;
+        g_steps = {[&] {
+            dialog = FindWindowA(nullptr, row.caption);
+            owner = GetWindow(dialog, GW_OWNER);
+            SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+        }};
+        PostMessageA(stepper, kStepMessage, 0, 0);
+        SendMessageA(app->main_hwnd(), WM_COMMAND, row.command, 0);
+        EXPECT_NE(dialog, nullptr) << row.caption;
+        EXPECT_EQ(owner, app->main_hwnd()) << row.caption;
+        EXPECT_FALSE(IsWindow(dialog)) << row.caption;
+    }
+    DestroyWindow(stepper);
+    PostMessageA(app->main_hwnd(), WM_CLOSE, 0, 0);
+    app->Run();
+    app->ExitInstance();
+    app.reset();
     ClearProfile();
 }
 
