@@ -52,6 +52,17 @@ LRESULT CALLBACK StepProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return 0;
 }
 
+// The window whose step messages run g_steps inside the next modal loop.
+HWND MakeStepper() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = StepProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "CollectorDialogSteps";
+    RegisterClassA(&wc);
+    return CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                           wc.hInstance, nullptr);
+}
+
 HWND Sheet() {
     return PreferencesSheetWindow();
 }
@@ -89,13 +100,7 @@ TEST(CollectorDialogs, PreferencesOkWritesTheFileAndTheCollectorTakesTheNewSetti
         s_boxes->push_back(t);
         return IDOK;
     });
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = StepProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "CollectorDialogSteps";
-    RegisterClassA(&wc);
-    HWND stepper = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                   wc.hInstance, nullptr);
+    HWND stepper = MakeStepper();
     std::vector<std::string> tabs;
     HWND sheetOwner = nullptr;
     bool disabledMain = false;
@@ -166,13 +171,7 @@ TEST(CollectorDialogs, AboutAndAuthorsCommandsOpenTheirDialogs) {
     auto app = std::make_unique<CAgentApp>();
     ASSERT_TRUE(app->InitApplication());
     ASSERT_TRUE(app->InitInstance());
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = StepProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "CollectorDialogSteps";
-    RegisterClassA(&wc);
-    HWND stepper = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                   wc.hInstance, nullptr);
+    HWND stepper = MakeStepper();
     struct Row {
         UINT command;
         const char* caption;
