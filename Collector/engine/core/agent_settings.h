@@ -81,6 +81,9 @@ public:
     }
     // The copies as LogTraceSettings takes them; valid while this object lives.
     TraceSettings Trace() const;
+    // Replaces the copies (and the log's filter) with what the Preferences gave; names
+    // holds count entries (0 to 10).
+    void SetTraceCopies(const TraceSettings& t);
 
     int32_t GetMaxDisplayLines() const { return Word(sw::MAX_DISPLAY_LINES); }
     int32_t GetLogStatusMsg() const { return Word(sw::LOG_STATUS_MSG); }

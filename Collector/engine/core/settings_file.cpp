@@ -39,6 +39,22 @@ TraceSettings AgentSettings::Trace() const {
     return t;
 }
 
+void AgentSettings::SetTraceCopies(const TraceSettings& t) {
+    agentTraceLevel_ = t.agentLevel;
+    agentAreaMask_ = t.agentMask;
+    hookTraceLevel_ = t.hookLevel;
+    hookAreaMask_ = t.hookMask;
+    int32_t count = t.moduleCount < 0 ? 0 : t.moduleCount;
+    if (count > static_cast<int32_t>(kTracedModuleCount))
+        count = kTracedModuleCount;
+    tracedModuleCount_ = count;
+    std::memset(tracedModules_, 0, sizeof tracedModules_);
+    for (int32_t i = 0; i < count && t.modules; ++i)
+        std::memcpy(tracedModules_[i], t.modules[i], kTracedModuleNameSize - 1);
+    AgentLog().traceLevel = agentTraceLevel_;
+    AgentLog().areaMask = agentAreaMask_;
+}
+
 AgentSettings& ProcessSettings() {
     static AgentSettings settings;
     return settings;
