@@ -17,6 +17,7 @@
 #include "../../../testing/standins/qorsapid/qorsapid_standin.h"
 
 #include "collector_profile.h"
+#include "manager_standin.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,8 @@ bool FakeSystem() {
 int g_counter = 0;
 
 struct Doc : ::testing::Test {
+    // The manager client the Collector of each case reports to.
+    std::unique_ptr<manager_test::ManagerStandIn> manager;
     std::unique_ptr<CAgentApp> app;
     std::string work;
     char home[MAX_PATH] = "";
@@ -126,9 +129,14 @@ struct Doc : ::testing::Test {
         g_boxes.clear();
         g_system = false;
         CAgentApp::SetSystemAccountCheck(FakeSystem);
+        manager = std::make_unique<manager_test::ManagerStandIn>();
+        ASSERT_TRUE(manager->listening());
+        qor::AgentRunState().mgrClientPortOverride = manager->port();
     }
     void TearDown() override {
         Close();
+        qor::AgentRunState().mgrClientPortOverride = 0;
+        manager.reset();
         SetCurrentDirectoryA(home);
         std::error_code ec;
         std::filesystem::remove_all(work, ec);
@@ -358,16 +366,22 @@ TEST_F(Doc, MissingOrIncompleteHookLibraryEndsStartUp) {
         } else {
             EXPECT_TRUE(g_boxes.empty());
         }
-        bool record5 = false;
-        for (const ManagerRecord& r : app->manager_outbox())
-            record5 = record5 || (r.kind == ManagerRecord::Error && r.code == 5);
-        EXPECT_EQ(record5, c.errorRecord);
         // Nothing of the refused document is left: no view, no hooks, no library.
         EXPECT_EQ(qor::SharedView(), nullptr);
         EXPECT_EQ(CAgentDoc::CallWndProcHook(), nullptr);
         EXPECT_EQ(app->collector_event(), nullptr);
         app->ExitInstance();
         app.reset();
+        // No sign-on ran; the shut-down adds its error, settings and OFF records.
+        const size_t expected = c.errorRecord ? 4 : 3;
+        ASSERT_TRUE(manager->WaitForRecords(expected, 10000));
+        EXPECT_FALSE(manager->WaitForRecords(expected + 1, 2000));
+        const std::vector<std::string> texts = manager->Texts();
+        ASSERT_EQ(texts.size(), expected);
+        EXPECT_EQ(texts[0] == "#ERROR,5,", c.errorRecord) << texts[0];
+        EXPECT_EQ(texts[expected - 3], "#ERROR,4,");
+        manager = std::make_unique<manager_test::ManagerStandIn>();
+        qor::AgentRunState().mgrClientPortOverride = manager->port();
     }
 }
 
@@ -601,30 +615,39 @@ TEST_F(Doc, CitrixUserCountFile) {
 
 struct ShutCase {
     bool byCommand;
-    std::vector<ManagerRecord::Kind> kinds;
+    std::vector<std::string> heads; // the records' beginnings after the sign-on's two
 };
 
 TEST_F(Doc, ShutDownRecordsInOrder) {
+    const char kOff[] = "QOR_STATUS^5001^V2.0.3^81^-hidden^NULL^NULL^NULL^OFF^-nosilent\n";
     const ShutCase cases[] = {
-        {false, {ManagerRecord::Error, ManagerRecord::Settings, ManagerRecord::Status}},
-        {true, {ManagerRecord::Settings, ManagerRecord::Status}},
+        {false, {"#ERROR,4,", "QOR_SETTINGS^MAX_DISPLAY_LINES=25^", kOff}},
+        {true, {"QOR_SETTINGS^MAX_DISPLAY_LINES=25^", kOff}},
     };
     for (const ShutCase& c : cases) {
         ASSERT_TRUE(Begin());
         app->set_stopped_by_command(c.byCommand);
-        size_t before = app->manager_outbox().size();
+        // The sign-on's status and settings first.
+        ASSERT_TRUE(manager->WaitForRecords(2, 10000));
+        for (int i = 0; i < 100 && app->signon_state() != qor::kSignOnEnded; ++i)
+            Sleep(50);
+        ASSERT_EQ(app->signon_state(), qor::kSignOnEnded);
         PostMessageA(app->main_hwnd(), WM_CLOSE, 0, 0);
         app->Run();
         log_start = ReadLog().size();
         app->ExitInstance();
-        const std::vector<ManagerRecord>& out = app->manager_outbox();
-        ASSERT_EQ(out.size() - before, c.kinds.size());
-        for (size_t i = 0; i < c.kinds.size(); ++i)
-            EXPECT_EQ(out[before + i].kind, c.kinds[i]) << i;
-        if (!c.byCommand) {
-            EXPECT_EQ(out[before].code, 4);
-        }
-        EXPECT_EQ(out.back().text, "OFF");
+        ASSERT_TRUE(manager->WaitForRecords(2 + c.heads.size(), 10000));
+        EXPECT_FALSE(manager->WaitForRecords(3 + c.heads.size(), 2000)) << "a record after OFF";
+        const std::vector<std::string> texts = manager->Texts();
+        ASSERT_EQ(texts.size(), 2 + c.heads.size());
+        EXPECT_EQ(texts[0].compare(0, 11, "QOR_STATUS^"), 0) << texts[0];
+        EXPECT_NE(texts[0].find("^ON^"), std::string::npos) << texts[0];
+        EXPECT_EQ(texts[1].compare(0, 13, "QOR_SETTINGS^"), 0) << texts[1];
+        for (size_t i = 0; i < c.heads.size(); ++i)
+            EXPECT_EQ(texts[2 + i].compare(0, c.heads[i].size(), c.heads[i]), 0)
+                << i << ": " << texts[2 + i];
+        EXPECT_EQ(texts.back(), kOff);
+        EXPECT_EQ(texts[texts.size() - 2], texts[1]) << "settings unchanged since the sign-on";
         std::string log = NewLog();
         EXPECT_NE(log.find("SDS Manager not shutdown, another instance of Tarnex active"),
                   std::string::npos);
@@ -637,6 +660,8 @@ TEST_F(Doc, ShutDownRecordsInOrder) {
             ReleaseMutex(mutex);
             CloseHandle(mutex);
         }
+        manager = std::make_unique<manager_test::ManagerStandIn>();
+        qor::AgentRunState().mgrClientPortOverride = manager->port();
     }
 }
 
