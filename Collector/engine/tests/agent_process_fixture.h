@@ -194,6 +194,12 @@ struct Agent : ::testing::Test {
         procs.push_back(p);
         return p;
     }
+    // Starts a Collector with the stored mode and waits (bounded) for its main window.
+    HWND StartWithWindow(DWORD mode, Proc* p) {
+        SetStoredMode(mode);
+        *p = StartAgent();
+        return WaitForWindow(*p, nullptr, "Tarnex Collector");
+    }
     std::string Log() {
         std::ifstream f(log_path, std::ios::binary);
         std::stringstream s;

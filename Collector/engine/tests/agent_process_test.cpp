@@ -109,10 +109,9 @@ int32_t StoredWord(const std::string& bin, int word) {
 }
 
 TEST_F(Agent, SignsOnTakesALowerCaseAnswerAndSendsOffLast) {
-    SetStoredMode(0);
     manager.Queue(manager_test::Answer::Text, "yes^max_display_lines=30^");
-    Proc p = StartAgent();
-    HWND main = WaitForWindow(p, nullptr, "Tarnex Collector");
+    Proc p;
+    HWND main = StartWithWindow(0, &p);
     ASSERT_NE(main, nullptr);
     // Status, settings (already with the answer's value), and the sign-on again.
     ASSERT_TRUE(manager.WaitForRecords(4, 20000)) << Log();
@@ -137,10 +136,9 @@ TEST_F(Agent, SignsOnTakesALowerCaseAnswerAndSendsOffLast) {
 }
 
 TEST_F(Agent, AManagerThatAlwaysSendsSettingsGetsThreeRounds) {
-    SetStoredMode(0);
     manager.SetDefault(manager_test::Answer::Text, "YES^MAX_DISPLAY_LINES=31^");
-    Proc p = StartAgent();
-    HWND main = WaitForWindow(p, nullptr, "Tarnex Collector");
+    Proc p;
+    HWND main = StartWithWindow(0, &p);
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(manager.WaitForRecords(6, 30000)) << Log();
     // A fourth round would follow at once.
@@ -156,10 +154,9 @@ TEST_F(Agent, AManagerThatAlwaysSendsSettingsGetsThreeRounds) {
 }
 
 TEST_F(Agent, ASilentManagerGetsTheSettingsAfterTheAnswersWait) {
-    SetStoredMode(0);
     manager.SetDefault(manager_test::Answer::None);
-    Proc p = StartAgent();
-    HWND main = WaitForWindow(p, nullptr, "Tarnex Collector");
+    Proc p;
+    HWND main = StartWithWindow(0, &p);
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(manager.WaitForRecords(2, 20000));
     const std::vector<manager_test::Record> r = manager.Records();
@@ -171,10 +168,9 @@ TEST_F(Agent, ASilentManagerGetsTheSettingsAfterTheAnswersWait) {
 }
 
 TEST_F(Agent, TheStopEndsTheSignOnsWaitBeforeTheShutDownGoesOn) {
-    SetStoredMode(0);
     manager_port = manager_test::UnusedPort(); // nobody listens: the sign-on waits 30 s
-    Proc p = StartAgent();
-    HWND main = WaitForWindow(p, nullptr, "Tarnex Collector");
+    Proc p;
+    HWND main = StartWithWindow(0, &p);
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(WaitForLog("App::Send() - Cannot connect to Client: connect() failed:"));
     Close(p, main);
