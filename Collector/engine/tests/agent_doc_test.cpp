@@ -162,17 +162,16 @@ struct Doc : ::testing::Test {
         app = std::make_unique<CAgentApp>();
         if (!app->InitApplication())
             return false;
-        auto& w = app->settings().Record().word;
-        w[qor::sw::HOOK_TRACE_LEVEL] = 2;
-        w[qor::sw::HOOK_AREA_MASK] = 0x13;
-        w[qor::sw::TRACED_MODULE_COUNT] = 2;
+        SetWord(qor::sw::HOOK_TRACE_LEVEL, 2);
+        SetWord(qor::sw::HOOK_AREA_MASK, 0x13);
+        SetWord(qor::sw::TRACED_MODULE_COUNT, 2);
         std::snprintf(app->settings().Record().TracedModuleBytes(0), 32, "NOTEPAD.EXE");
         std::snprintf(app->settings().Record().TracedModuleBytes(1), 32, "CALC.EXE");
-        w[qor::sw::UPDATE_SYMPATHY_TIME] = 310;
-        w[qor::sw::SIZEMOVE_SYMPATHY_TIME] = 320;
-        w[qor::sw::FOCUS_SYMPATHY_TIME] = 330;
-        w[qor::sw::TITLE_STYLE] = 1033;
-        w[qor::sw::SAP_GUI_ID_DISABLE] = 0;
+        SetWord(qor::sw::UPDATE_SYMPATHY_TIME, 310);
+        SetWord(qor::sw::SIZEMOVE_SYMPATHY_TIME, 320);
+        SetWord(qor::sw::FOCUS_SYMPATHY_TIME, 330);
+        SetWord(qor::sw::TITLE_STYLE, 1033);
+        SetWord(qor::sw::SAP_GUI_ID_DISABLE, 0);
         // Every line of the document, whatever its level.
         qor::AgentLog().traceLevel = 4;
         qor::AgentLog().areaMask = 0xFF;
@@ -193,6 +192,10 @@ struct Doc : ::testing::Test {
         return all.size() > log_start ? all.substr(log_start) : std::string();
     }
     CAgentDoc* doc() { return app->ActiveDoc(); }
+    // A settings word while the sign-on thread may be reading the record.
+    void SetWord(int index, int32_t value) {
+        app->settings().Update([&](qor::SettingsRecord& r) { r.word[index] = value; });
+    }
     void Pump() {
         MSG m;
         while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
@@ -393,7 +396,6 @@ struct OptionCase {
 TEST_F(Doc, TerminalOptionLineStartAndClose) {
     Pack("a", kNotepad);
     ASSERT_TRUE(Begin());
-    auto& w = app->settings().Record().word;
     const OptionCase cases[] = {
         {0, 0, 0, 1007, 25, "Dov3270.exe /E NOTEPAD.EXE   /C 037"},
         {0, 0, 0, 1008, 0, "Dov3270.exe /E NOTEPAD.EXE   /I /C 273"},
@@ -401,16 +403,16 @@ TEST_F(Doc, TerminalOptionLineStartAndClose) {
         {0, 1, 0, 1007, 17, "Dov3270.exe /E NOTEPAD.EXE  /T BUFFER  /C 285"},
     };
     for (const OptionCase& c : cases) {
-        w[qor::sw::TN3270_TRACE_IO] = c.traceIo;
-        w[qor::sw::TN3270_BUFFER] = c.buffer;
-        w[qor::sw::TN3270_RULE] = c.rule;
-        w[qor::sw::TASKBAR_ICON] = c.taskbar;
-        w[qor::sw::TN_3270_HOST_LANGUAGE] = c.language;
+        SetWord(qor::sw::TN3270_TRACE_IO, c.traceIo);
+        SetWord(qor::sw::TN3270_BUFFER, c.buffer);
+        SetWord(qor::sw::TN3270_RULE, c.rule);
+        SetWord(qor::sw::TASKBAR_ICON, c.taskbar);
+        SetWord(qor::sw::TN_3270_HOST_LANGUAGE, c.language);
         EXPECT_EQ(doc()->BuildTn3270CommandLine(), c.tail);
     }
-    w[qor::sw::DISABLE_TN3270] = 1;
+    SetWord(qor::sw::DISABLE_TN3270, 1);
     EXPECT_EQ(doc()->BuildTn3270CommandLine(), "");
-    w[qor::sw::DISABLE_TN3270] = 0;
+    SetWord(qor::sw::DISABLE_TN3270, 0);
 
     std::string out = work + "\\dov3270.log";
     SetEnvironmentVariableA("QOR_DOV3270_LOG", out.c_str());
@@ -471,7 +473,7 @@ TEST_F(Doc, SapIdentificationRequestsAndRetries) {
         {1085, 1, 7, false, 3, 2, "03"},
     };
     for (const Case& c : cases) {
-        app->settings().Record().word[qor::sw::SAP_GUI_ID_SELECTION] = c.selection;
+        SetWord(qor::sw::SAP_GUI_ID_SELECTION, c.selection);
         doc()->ReadSettings();
         answer(c.first, c.later, "PRD");
         char out[256] = "";
@@ -488,7 +490,7 @@ TEST_F(Doc, SapIdentificationRequestsAndRetries) {
             EXPECT_NE(NewLog().find("Error getting SAP ID info; Rc = 7"), std::string::npos);
     }
     // Disabled: no call at all.
-    app->settings().Record().word[qor::sw::SAP_GUI_ID_DISABLE] = 1;
+    SetWord(qor::sw::SAP_GUI_ID_DISABLE, 1);
     log_start = ReadLog().size();
     doc()->ReadSettings();
     EXPECT_NE(NewLog().find("The R/3 ID Collection has been disabled."), std::string::npos);

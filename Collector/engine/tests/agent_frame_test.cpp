@@ -239,7 +239,7 @@ TEST_F(Shell, NoTrayIconWhenTheSettingsSayNone) {
     EXPECT_EQ(NewLog().find("Tray icon"), std::string::npos);
     // Both icon styles show it.
     for (int32_t style : {qor::kTaskbarIconNoMenu, qor::kTaskbarIconFullMenu}) {
-        app->settings().Record().word[qor::sw::TASKBAR_ICON] = style;
+        app->settings().Update([&](qor::SettingsRecord& r) { r.word[qor::sw::TASKBAR_ICON] = style; });
         app->ResetTrayIcon();
         EXPECT_TRUE(app->tray_icon_added()) << style;
     }
