@@ -88,6 +88,9 @@ public:
         std::lock_guard<std::mutex> g(lock_);
         ApplySettingsText(record_, text, urlOptionsLocked);
     }
+    // Applies a received text and stores the record with no re-read in between (one that
+    // came between would bring back the file's old values and lose the text's).
+    bool ApplyAndStore(const char* text, bool urlOptionsLocked, const char* path = "QorAgent.Set");
 
     // Copies made by ReadConfigFile (the count clamped to 0..10, names cut to 31).
     int32_t AgentTraceLevel() const { return agentTraceLevel_; }
@@ -141,11 +144,13 @@ public:
 
 private:
     void CopyTraceSettings(const SettingsRecord& from);
+    bool WriteFileLocked(const char* path);
 
     bool citrix_;
     std::atomic<bool> exists_{false};
     mutable std::mutex lock_;
-    // One writer of the file at a time (they share its temporary name).
+    // One user of the file at a time: writers share its temporary name, and a re-read
+    // must not come between a change and its store.
     std::mutex file_lock_;
     SettingsRecord record_{};
     int32_t agentTraceLevel_ = 1;

@@ -23,8 +23,7 @@ int32_t AgentManagerPeer::Port() {
 }
 
 void AgentManagerPeer::TakeSettings(const std::string& upperAnswer) {
-    app.ApplySettingsString(upperAnswer.c_str());
-    app.WriteConfigFile();
+    app.settings().ApplyAndStore(upperAnswer.c_str(), app.url_options_locked_);
     app.StampLastSettingsDate();
     LogMsg(LOG_ERROR, AREA_ALWAYS,
            "App::Send() - New settings received at start up. Changing settings...");

@@ -13,6 +13,7 @@ namespace qor {
 void AgentSettings::ReadConfigFile(const char* path) {
     // Other threads render and change the record meanwhile: they see the old record or
     // the new one, never the zeroed one in between.
+    std::lock_guard<std::mutex> file(file_lock_);
     SettingsRecord fresh;
     FillSettingsDefaults(fresh, citrix_);
     if (std::FILE* f = std::fopen(path, "rb")) {
@@ -70,8 +71,18 @@ void AgentSettings::CopyTraceSettings(const SettingsRecord& from) {
 }
 
 bool AgentSettings::WriteConfigFile(const char* path) {
+    std::lock_guard<std::mutex> file(file_lock_);
+    return WriteFileLocked(path);
+}
+
+bool AgentSettings::ApplyAndStore(const char* text, bool urlOptionsLocked, const char* path) {
+    std::lock_guard<std::mutex> file(file_lock_);
+    ApplySettingsString(text, urlOptionsLocked);
+    return WriteFileLocked(path);
+}
+
+bool AgentSettings::WriteFileLocked(const char* path) {
     const SettingsRecord record = Snapshot();
-    std::lock_guard<std::mutex> g(file_lock_);
     const std::string temp = std::string(path) + ".new";
     std::FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) {

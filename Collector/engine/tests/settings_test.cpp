@@ -678,6 +678,30 @@ TEST_F(SettingsFiles, WritersOnTwoThreadsLeaveOneWholeRecord) {
     EXPECT_EQ(fs::file_size(Set()), qor::kSettingsRecordSize);
 }
 
+// A received text is applied and stored on its thread while the UI thread re-reads the
+// file: every store holds the text's value, none the value the re-read brought back.
+TEST_F(SettingsFiles, AReReadNeverComesBetweenAChangeAndItsStore) {
+    qor::AgentSettings s;
+    s.ReadConfigFile(Set().c_str());
+    std::atomic<bool> done{false};
+    std::thread ui([&] {
+        while (!done.load())
+            s.ReadConfigFile(Set().c_str());
+    });
+    int lost = 0;
+    for (int days = 1; days <= 300; ++days) {
+        const std::string text = "LOG_FILE_DAYS=" + std::to_string(days) + "^";
+        ASSERT_TRUE(s.ApplyAndStore(text.c_str(), false, Set().c_str()));
+        SettingsRecord stored{};
+        std::ifstream(Set(), std::ios::binary).read(reinterpret_cast<char*>(&stored), sizeof stored);
+        lost += stored.word[sw::LOG_FILE_DAYS] != days ? 1 : 0;
+    }
+    done = true;
+    ui.join();
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(s.Word(sw::LOG_FILE_DAYS), 300);
+}
+
 TEST(SettingsGetters, OneRecordPerProcess) {
     EXPECT_EQ(&qor::ProcessSettings(), &qor::ProcessSettings());
     EXPECT_FALSE(qor::ProcessSettings().Exists());
