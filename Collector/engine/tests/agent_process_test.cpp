@@ -135,6 +135,38 @@ TEST_F(Agent, SignsOnTakesALowerCaseAnswerAndSendsOffLast) {
     // The Collector has ended: nothing more can come after OFF.
 }
 
+TEST_F(Agent, ClosedWhileTheManagerStillOwesItsAnswerOffIsLast) {
+    struct Case {
+        manager_test::Answer answer;
+        DWORD delayMs;
+    } cases[] = {{manager_test::Answer::None, 0},
+                 {manager_test::Answer::Late, 1200},
+                 {manager_test::Answer::Late, 1800}};
+    for (const Case& c : cases) {
+        manager_test::ManagerStandIn late;
+        ASSERT_TRUE(late.listening());
+        manager_port = late.port();
+        late.SetDefault(manager_test::Answer::None);
+        late.Queue(c.answer, "YES^MAX_DISPLAY_LINES=33^", c.delayMs);
+        Proc p;
+        HWND main = StartWithWindow(0, &p);
+        ASSERT_NE(main, nullptr);
+        ASSERT_TRUE(late.WaitForAccepted(1, 15000));
+        Close(p, main); // while the sign-on waits for the answer
+        ASSERT_TRUE(late.WaitForRecords(3, 10000));
+        ASSERT_TRUE(late.WaitForAllComplete(10000));
+        const std::vector<std::string> texts = late.Texts();
+        ASSERT_GE(texts.size(), 3u);
+        EXPECT_EQ(texts[0].compare(0, 11, "QOR_STATUS^"), 0) << texts[0];
+        EXPECT_NE(texts[0].find("^ON^"), std::string::npos) << texts[0];
+        EXPECT_EQ(texts.back().find("^OFF^"), texts.back().rfind("^OFF^")) << texts.back();
+        EXPECT_NE(texts.back().find("^OFF^"), std::string::npos) << "OFF last: " << texts.back();
+        for (size_t i = 1; i < texts.size(); ++i)
+            EXPECT_EQ(texts[i].find("^ON^"), std::string::npos) << "a second sign-on: " << i;
+        DeleteFileA(log_path.c_str());
+    }
+}
+
 TEST_F(Agent, AManagerThatAlwaysSendsSettingsGetsThreeRounds) {
     manager.SetDefault(manager_test::Answer::Text, "YES^MAX_DISPLAY_LINES=31^");
     Proc p;

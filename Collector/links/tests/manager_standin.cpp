@@ -88,12 +88,12 @@ ManagerStandIn::~ManagerStandIn() {
 
 void ManagerStandIn::SetDefault(Answer a, const std::string& text) {
     std::lock_guard<std::mutex> g(lock_);
-    default_ = {a, text};
+    default_ = {a, text, kLateMs};
 }
 
-void ManagerStandIn::Queue(Answer a, const std::string& text) {
+void ManagerStandIn::Queue(Answer a, const std::string& text, DWORD delayMs) {
     std::lock_guard<std::mutex> g(lock_);
-    script_.emplace_back(a, text);
+    script_.push_back({a, text, delayMs});
 }
 
 void ManagerStandIn::AcceptLoop() {
@@ -105,11 +105,14 @@ void ManagerStandIn::AcceptLoop() {
             closesocket(c);
             return;
         }
-        std::lock_guard<std::mutex> g(lock_);
-        records_.push_back({});
-        records_.back().acceptedTick = GetTickCount();
-        const size_t index = records_.size() - 1;
-        servers_.emplace_back([this, c, index] { Serve(c, index); });
+        {
+            std::lock_guard<std::mutex> g(lock_);
+            records_.push_back({});
+            records_.back().acceptedTick = GetTickCount();
+            const size_t index = records_.size() - 1;
+            servers_.emplace_back([this, c, index] { Serve(c, index); });
+        }
+        changed_.notify_all();
     }
 }
 
@@ -127,7 +130,7 @@ void ManagerStandIn::Serve(SOCKET s, size_t index) {
             bytes.compare(0, 11, "QOR_STATUS^") != 0 || bytes.find("^ON^") == std::string::npos)
             continue;
         answered = true;
-        std::pair<Answer, std::string> a;
+        Step a;
         {
             std::lock_guard<std::mutex> g(lock_);
             if (script_.empty()) {
@@ -137,12 +140,12 @@ void ManagerStandIn::Serve(SOCKET s, size_t index) {
                 script_.pop_front();
             }
         }
-        if (a.first == Answer::CloseAtOnce)
+        if (a.answer == Answer::CloseAtOnce)
             break;
-        if (a.first == Answer::Late)
-            Sleep(kLateMs);
-        if (a.first == Answer::Text || a.first == Answer::Late)
-            send(s, a.second.data(), static_cast<int>(a.second.size()), 0);
+        if (a.answer == Answer::Late)
+            Sleep(a.delayMs);
+        if (a.answer == Answer::Text || a.answer == Answer::Late)
+            send(s, a.text.data(), static_cast<int>(a.text.size()), 0);
     }
     closesocket(s);
     {
@@ -151,6 +154,21 @@ void ManagerStandIn::Serve(SOCKET s, size_t index) {
         records_[index].complete = true;
     }
     changed_.notify_all();
+}
+
+bool ManagerStandIn::WaitForAccepted(size_t n, DWORD ms) {
+    std::unique_lock<std::mutex> g(lock_);
+    return changed_.wait_for(g, std::chrono::milliseconds(ms), [&] { return records_.size() >= n; });
+}
+
+bool ManagerStandIn::WaitForAllComplete(DWORD ms) {
+    std::unique_lock<std::mutex> g(lock_);
+    return changed_.wait_for(g, std::chrono::milliseconds(ms), [&] {
+        for (const Record& r : records_)
+            if (!r.complete)
+                return false;
+        return true;
+    });
 }
 
 std::vector<Record> ManagerStandIn::Records() {

@@ -20,7 +20,7 @@ namespace manager_test {
 enum class Answer {
     None,        // never answers; reads until the Collector closes
     Text,        // answers the text at once
-    Late,        // answers the text after kLateMs
+    Late,        // answers the text after a delay (kLateMs unless told)
     CloseAtOnce, // closes as soon as the record is in
 };
 inline constexpr DWORD kLateMs = 3000;
@@ -45,13 +45,17 @@ public:
     // The answer to the next ON status record without one queued.
     void SetDefault(Answer a, const std::string& text = "");
     // Answers for the coming ON status records, in order.
-    void Queue(Answer a, const std::string& text = "");
+    void Queue(Answer a, const std::string& text = "", DWORD delayMs = kLateMs);
 
     // The complete records, in the order of their connections.
     std::vector<Record> Records();
     std::vector<std::string> Texts();
     // Waits (bounded) until n records are complete.
     bool WaitForRecords(size_t n, DWORD ms);
+    // Waits (bounded) until n connections were accepted.
+    bool WaitForAccepted(size_t n, DWORD ms);
+    // Waits (bounded) until every connection accepted so far is complete.
+    bool WaitForAllComplete(DWORD ms);
 
 private:
     void AcceptLoop();
@@ -65,8 +69,13 @@ private:
     std::condition_variable changed_;
     std::vector<Record> records_;
     std::vector<std::thread> servers_;
-    std::deque<std::pair<Answer, std::string>> script_;
-    std::pair<Answer, std::string> default_{Answer::Text, "#OK\n"};
+    struct Step {
+        Answer answer;
+        std::string text;
+        DWORD delayMs;
+    };
+    std::deque<Step> script_;
+    Step default_{Answer::Text, "#OK\n", kLateMs};
 };
 
 // A port of the own host on which nothing listens (taken and given back at once).
