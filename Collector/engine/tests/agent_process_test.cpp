@@ -153,8 +153,11 @@ TEST_F(Agent, ClosedWhileTheManagerStillOwesItsAnswerOffIsLast) {
         ASSERT_NE(main, nullptr);
         ASSERT_TRUE(late.WaitForAccepted(1, 15000));
         Close(p, main); // while the sign-on waits for the answer
-        ASSERT_TRUE(late.WaitForRecords(3, 10000));
+        // The Collector has ended: whatever it sent is accepted within the window.
+        ASSERT_TRUE(late.WaitForRecordWith("^OFF^", 10000));
         ASSERT_TRUE(late.WaitForAllComplete(10000));
+        const size_t n = late.Records().size();
+        EXPECT_FALSE(late.WaitForAccepted(n + 1, 2000)) << "a record after OFF";
         const std::vector<std::string> texts = late.Texts();
         ASSERT_GE(texts.size(), 3u);
         EXPECT_EQ(texts[0].compare(0, 11, "QOR_STATUS^"), 0) << texts[0];

@@ -156,6 +156,16 @@ void ManagerStandIn::Serve(SOCKET s, size_t index) {
     changed_.notify_all();
 }
 
+bool ManagerStandIn::WaitForRecordWith(const std::string& part, DWORD ms) {
+    std::unique_lock<std::mutex> g(lock_);
+    return changed_.wait_for(g, std::chrono::milliseconds(ms), [&] {
+        for (const Record& r : records_)
+            if (r.complete && r.bytes.find(part) != std::string::npos)
+                return true;
+        return false;
+    });
+}
+
 bool ManagerStandIn::WaitForAccepted(size_t n, DWORD ms) {
     std::unique_lock<std::mutex> g(lock_);
     return changed_.wait_for(g, std::chrono::milliseconds(ms), [&] { return records_.size() >= n; });

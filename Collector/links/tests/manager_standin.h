@@ -52,6 +52,8 @@ public:
     std::vector<std::string> Texts();
     // Waits (bounded) until n records are complete.
     bool WaitForRecords(size_t n, DWORD ms);
+    // Waits (bounded) until a complete record holds part.
+    bool WaitForRecordWith(const std::string& part, DWORD ms);
     // Waits (bounded) until n connections were accepted.
     bool WaitForAccepted(size_t n, DWORD ms);
     // Waits (bounded) until every connection accepted so far is complete.
