@@ -104,8 +104,8 @@ void WriteHookTrace(SharedMemory& m, const TraceCopy& t) {
 
 namespace {
 
-void CopyIntoPages(PreferencesHost& host, PreferencesPages& p, bool citrixPage) {
-    const SettingsRecord& r = host.Record();
+void CopyIntoPages(PreferencesHost& host, PreferencesPages& p, bool citrixPage,
+                   const SettingsRecord& r) {
     p.general.CopyIn(r);
     p.taskbar.CopyIn(r);
     p.transaction.CopyIn(r, host.UrlOptionsLocked());
@@ -125,8 +125,7 @@ void CopyIntoPages(PreferencesHost& host, PreferencesPages& p, bool citrixPage) 
 }
 
 // Steps 3 to 5 of OK: the trace filter and the traced modules in all three places.
-TraceCopy StoreTrace(PreferencesHost& host, const TracePage& page) {
-    SettingsRecord& r = host.Record();
+TraceCopy StoreTrace(PreferencesHost& host, const TracePage& page, SettingsRecord& r) {
     TraceCopy t;
     t.agentLevel = r.word[sw::AGENT_TRACE_LEVEL];
     t.agentMask = static_cast<uint32_t>(r.word[sw::AGENT_AREA_MASK]);
@@ -153,8 +152,8 @@ TraceCopy StoreTrace(PreferencesHost& host, const TracePage& page) {
     return t;
 }
 
-void CopyOutOfPages(PreferencesHost& host, PreferencesPages& p, bool citrixPage) {
-    SettingsRecord& r = host.Record();
+void CopyOutOfPages(PreferencesHost& host, PreferencesPages& p, bool citrixPage,
+                    SettingsRecord& r) {
     p.general.CopyOut(r);
     p.taskbar.CopyOut(r);
     if (citrixPage) {
@@ -194,17 +193,19 @@ void RunPreferences(PreferencesHost& host, PreferencesPages& p, SheetRunner& run
     p.segmentation.debugMode = mode == kModeDebug;
 
     host.ReadConfigFile();
-    CopyIntoPages(host, p, c.citrixApi);
+    SettingsRecord r = host.Snapshot();
+    CopyIntoPages(host, p, c.citrixApi, r);
     if (!runner.Run(pages))
         return;
 
-    const SettingsRecord before = host.Record();
-    CopyOutOfPages(host, p, c.citrixApi);
-    const TraceCopy trace = StoreTrace(host, p.trace);
+    const SettingsRecord before = r;
+    CopyOutOfPages(host, p, c.citrixApi, r);
+    const TraceCopy trace = StoreTrace(host, p.trace, r);
     if (mode != kModeDebug)
-        ResetDiagnostics(host.Record());
+        ResetDiagnostics(r);
+    host.Store(r);
     host.WriteConfigFile();
-    if (std::memcmp(&before, &host.Record(), sizeof before) == 0 || !host.HasActiveDocument())
+    if (std::memcmp(&before, &r, sizeof before) == 0 || !host.HasActiveDocument())
         return;
     LogMsg(LOG_ERROR, AREA_ALWAYS, "Changing Collector settings locally...");
     host.ReadSettings();

@@ -48,7 +48,9 @@ public:
     virtual void ClearTn3270Running() = 0;
     virtual int RunningMode() = 0;
 
-    virtual SettingsRecord& Record() = 0;
+    // The sheet works on a copy: the control links' threads share the record meanwhile.
+    virtual SettingsRecord Snapshot() = 0;
+    virtual void Store(const SettingsRecord& r) = 0;
     // Defaults, then QorAgent.Set (and the application's trace copy from it).
     virtual void ReadConfigFile() = 0;
     virtual void WriteConfigFile() = 0;

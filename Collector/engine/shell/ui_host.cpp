@@ -34,7 +34,10 @@ public:
     uint8_t Tn3270Running() override { return app_.tn3270_running(); }
     void ClearTn3270Running() override { app_.set_tn3270_running(0); }
     int RunningMode() override { return CAgentApp::GetMode(); }
-    qor::SettingsRecord& Record() override { return app_.settings().Record(); }
+    qor::SettingsRecord Snapshot() override { return app_.settings().Snapshot(); }
+    void Store(const qor::SettingsRecord& r) override {
+        app_.settings().Update([&](qor::SettingsRecord& x) { x = r; });
+    }
     void ReadConfigFile() override { app_.settings().ReadConfigFile(); }
     void WriteConfigFile() override { app_.settings().WriteConfigFile(); }
     void SetTraceCopy(const qor::prefs::TraceCopy& t) override {

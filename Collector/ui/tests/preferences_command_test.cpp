@@ -56,7 +56,8 @@ struct FakeHost : PreferencesHost {
     uint8_t Tn3270Running() override { return tnRunning; }
     void ClearTn3270Running() override { tnRunning = 0; }
     int RunningMode() override { return mode; }
-    SettingsRecord& Record() override { return record; }
+    SettingsRecord Snapshot() override { return record; }
+    void Store(const SettingsRecord& r) override { record = r; }
     void ReadConfigFile() override {
         record = file;
         calls.push_back("ReadConfigFile");

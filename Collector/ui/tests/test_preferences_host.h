@@ -41,7 +41,10 @@ public:
     uint8_t Tn3270Running() override { return tn3270Running; }
     void ClearTn3270Running() override { tn3270Running = 0; }
     int RunningMode() override { return mode; }
-    qor::SettingsRecord& Record() override { return settings.Record(); }
+    qor::SettingsRecord Snapshot() override { return settings.Snapshot(); }
+    void Store(const qor::SettingsRecord& r) override {
+        settings.Update([&](qor::SettingsRecord& x) { x = r; });
+    }
     void ReadConfigFile() override { settings.ReadConfigFile(SettingsPath().c_str()); }
     void WriteConfigFile() override { settings.WriteConfigFile(SettingsPath().c_str()); }
     void SetTraceCopy(const qor::prefs::TraceCopy& t) override { trace = t; }
