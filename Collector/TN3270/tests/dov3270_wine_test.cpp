@@ -25,18 +25,6 @@ namespace {
 constexpr char kEmulatorPath[] = "path C:\\WC3270\\WC3270.EXE";
 constexpr uint32_t kEmulatorPid = 4242;
 
-const char kRules[] =
-    "APPLID: FIND(1, 2, \"TESTHOST\") RETURN(\"TESTHOST\");\n"
-    "TRANID: &SYSKEY = &SYSENTER AND SEARCH(0, 0, \"LOGON\") RETURN(\"SIGNON\") ONINPUT;\n"
-    "TRANID: &SYSKEY = &SYSENTER RETURN(\"ENTER\") ONINPUT;\n"
-    "TRANID: &SYSKEY = &SYSPF3 RETURN(\"PF3\") ONINPUT;\n"
-    "TRANID: &SYSKEY = &SYSCLEAR RETURN(\"CLEAR\") ONINPUT;\n"
-    "TRANID: SEARCH(0, 0, \"LOGON\") RETURN(\"LOGON\");\n"
-    "TRANID: SEARCH(0, 0, \"MAIN MENU\") RETURN(\"MENU\");\n"
-    "TRANID: SEARCH(0, 0, \"SIGNED OFF\") RETURN(\"SIGNOFF\");\n"
-    "TRANID: SEARCH(0, 0, \"REPORT LINE\") RETURN(\"REPORT\");\n"
-    "TRANID: SEARCH(0, 0, \"CLEARED\") RETURN(\"CLEARED\");\n";
-
 // What the stub Collector saw, one text per notification: "S name", "U name", "P name".
 const char kWholeSession[] = "U TESTHOST - LOGON|S TESTHOST - SIGNON|U TESTHOST - MENU|"
                              "S TESTHOST - ENTER|U TESTHOST - REPORT|S TESTHOST - PF3|"
@@ -66,7 +54,8 @@ protected:
         trace_ = BinFolder() + "dov3270.trc";
         rules_ = BinFolder() + "tn3270.rul";
         DeleteFileA(trace_.c_str());
-        WriteFile(rules_, kRules);
+        ASSERT_TRUE(CopyFileA((BinFolder() + "testhost_tn3270e.rul").c_str(), rules_.c_str(),
+                              FALSE));
         ASSERT_TRUE(manager_.Start());
         ASSERT_TRUE(collector_.Start("zyt_stub_collector.exe"));
         ASSERT_EQ(collector_.Next(), "READY");
