@@ -29,7 +29,12 @@ bool CollectorEnded(const ProcessClock& at_launch, const ProcessClock& now, bool
 
 uint32_t RelaunchPacer::DelayAfterEnd(uint32_t run_ms) {
     if (run_ms >= kQuickRunMs) {
+        ended_quickly_ = false;
         delay_ms_ = 0;
+        return 0;
+    }
+    if (!ended_quickly_) {
+        ended_quickly_ = true;
         return 0;
     }
     delay_ms_ = delay_ms_ == 0 ? kFirstDelayMs

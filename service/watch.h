@@ -32,8 +32,9 @@ struct ProcessClock {
 // exit time.
 bool CollectorEnded(const ProcessClock& at_launch, const ProcessClock& now, bool signalled);
 
-// A Collector that ends within kQuickRunMs of its start is relaunched after a delay that
-// doubles from kFirstDelayMs up to kMaxDelayMs; a longer run resets it.
+// A Collector that ends within kQuickRunMs of its start is relaunched at once the first
+// time; each further such end in a row waits longer, from kFirstDelayMs doubling up to
+// kMaxDelayMs. A longer run starts the count again.
 class RelaunchPacer {
 public:
     static constexpr uint32_t kQuickRunMs = 30000;
@@ -44,6 +45,7 @@ public:
 
 private:
     uint32_t delay_ms_ = 0;
+    bool ended_quickly_ = false;
 };
 
 } // namespace qsvc

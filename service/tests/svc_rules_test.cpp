@@ -233,11 +233,12 @@ TEST(SvcWatch, EndedCollector) {
 TEST(SvcWatch, RelaunchPacing) {
     qsvc::RelaunchPacer p;
     EXPECT_EQ(p.DelayAfterEnd(60000), 0u) << "a long run relaunches at once";
-    const uint32_t quick[] = {5000, 10000, 20000, 40000, 80000, 160000, 300000, 300000};
+    const uint32_t quick[] = {0, 5000, 10000, 20000, 40000, 80000, 160000, 300000, 300000};
     for (size_t i = 0; i < sizeof quick / sizeof quick[0]; ++i)
         EXPECT_EQ(p.DelayAfterEnd(1000), quick[i]) << i;
     EXPECT_EQ(p.DelayAfterEnd(29999), 300000u);
     EXPECT_EQ(p.DelayAfterEnd(30000), 0u) << "30 s is no quick death";
+    EXPECT_EQ(p.DelayAfterEnd(10), 0u) << "one quick end after a long run: at once";
     EXPECT_EQ(p.DelayAfterEnd(10), 5000u) << "the doubling starts again";
 }
 
