@@ -8,7 +8,9 @@
 #include <windows.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
+#include <vector>
 
 struct CollectorWindows {
     HWND by_title = nullptr;
@@ -23,9 +25,11 @@ struct ServiceProcess {
     // The windows of the Collector process (only its own ones are kept).
     std::atomic<HWND> window_by_title{nullptr};
     std::atomic<HWND> window_by_reply{nullptr};
-    // A reply from a window of another process: a Collector that restarted itself may
-    // be adopted from it.
-    std::atomic<HWND> other_reply{nullptr};
+    // Replies from windows of other processes (the latest few): a Collector that
+    // restarted itself may be adopted from one of them.
+    static constexpr size_t kMaxOtherReplies = 8;
+    std::mutex other_lock;
+    std::vector<HWND> other_replies;
     std::atomic<DWORD> message_thread_id{0};
     // The Collector process being watched (launched, or adopted).
     qfw::UniqueHandle collector;

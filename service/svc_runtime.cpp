@@ -236,39 +236,54 @@ bool SameFile(const std::string& a, const char* b) {
 // instead of starting a second Collector, which its single-instance check would refuse.
 bool AdoptRestartedCollector() {
     ServiceProcess& p = Process();
-    p.other_reply = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(p.other_lock);
+        p.other_replies.clear();
+    }
     ResetEvent(p.reply_event.get());
     Broadcast();
-    if (WaitForSingleObject(p.reply_event.get(), kReplyWaitMs) != WAIT_OBJECT_0)
-        return false;
-    HWND h = p.other_reply.exchange(nullptr);
-    DWORD pid = WindowProcess(h);
-    if (!pid)
-        return false;
-    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE,
-                                 pid);
-    if (!process)
-        return false;
-    char image[MAX_PATH] = {};
-    if (!GetModuleFileNameExA(process, nullptr, image, sizeof image) ||
-        !SameFile(CollectorPath(), image)) {
-        SvcLogMessage("Not adopting process %u: it runs %s", static_cast<unsigned>(pid), image);
-        CloseHandle(process);
-        return false;
+    const DWORD start = GetTickCount();
+    for (;;) {
+        DWORD spent = GetTickCount() - start;
+        if (spent >= kReplyWaitMs ||
+            WaitForSingleObject(p.reply_event.get(), kReplyWaitMs - spent) != WAIT_OBJECT_0)
+            return false;
+        std::vector<HWND> replies;
+        {
+            std::lock_guard<std::mutex> hold(p.other_lock);
+            replies.swap(p.other_replies);
+        }
+        for (HWND h : replies) {
+            DWORD pid = WindowProcess(h);
+            if (!pid)
+                continue;
+            HANDLE process =
+                OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+            if (!process)
+                continue;
+            char image[MAX_PATH] = {};
+            if (!GetModuleFileNameExA(process, nullptr, image, sizeof image) ||
+                !SameFile(CollectorPath(), image)) {
+                SvcLogMessage("Not adopting process %u: it runs %s", static_cast<unsigned>(pid),
+                              image);
+                CloseHandle(process);
+                continue;
+            }
+            LaunchLock hold;
+            if (!p.running) {
+                CloseHandle(process);
+                return false;
+            }
+            Watch(process, pid);
+            p.launched = true;
+            p.broadcast_done = true;
+            p.window_by_reply = h;
+            p.window_by_title = nullptr;
+            p.collectorstate = qsvc::kStarted;
+            SvcLogMessage("Adopted the restarted Collector, process %u", static_cast<unsigned>(pid));
+            return true;
+        }
     }
-    LaunchLock hold;
-    if (!p.running) {
-        CloseHandle(process);
-        return false;
-    }
-    Watch(process, pid);
-    p.launched = true;
-    p.broadcast_done = true;
-    p.window_by_reply = h;
-    p.window_by_title = nullptr;
-    p.collectorstate = qsvc::kStarted;
-    SvcLogMessage("Adopted the restarted Collector, process %u", static_cast<unsigned>(pid));
-    return true;
 }
 
 // At the end of the service: WM_CLOSE (51, 51) to the windows of the Collector process
@@ -333,7 +348,9 @@ DWORD message_thread(void* ready) {
             } else {
                 SvcLogMessage("Reply from window %p of process %u, not the Collector's",
                               static_cast<void*>(h), static_cast<unsigned>(pid));
-                p.other_reply = h;
+                std::lock_guard<std::mutex> hold(p.other_lock);
+                if (p.other_replies.size() < ServiceProcess::kMaxOtherReplies)
+                    p.other_replies.push_back(h);
             }
             SetEvent(p.reply_event.get());
         } else if (msg.message == WM_ENDSESSION && msg.wParam) {
