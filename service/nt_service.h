@@ -7,6 +7,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
+
+// The running program's full path, as the system reports it.
+std::string ProgramPath();
 
 // The service's access list: the local system account and Administrators may send user
 // control codes (the Collector's notices) and stop it; interactive, service and

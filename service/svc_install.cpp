@@ -9,13 +9,13 @@
 
 #include <string>
 
-namespace {
-
-std::string ModulePath() {
+std::string ProgramPath() {
     char path[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, path, sizeof path);
     return path;
 }
+
+namespace {
 
 bool SetAccessList(SC_HANDLE svc) {
     PSECURITY_DESCRIPTOR sd = nullptr;
@@ -43,7 +43,7 @@ bool CNTService::IsInstalled() {
 }
 
 int CNTService::Install() {
-    const std::string module = ModulePath();
+    const std::string module = ProgramPath();
     qfw::ServiceHandle scm(
         OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT | SC_MANAGER_CREATE_SERVICE));
     if (!scm)

@@ -40,12 +40,6 @@ public:
     LaunchLock& operator=(const LaunchLock&) = delete;
 };
 
-std::string ModulePath() {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, sizeof path);
-    return path;
-}
-
 std::string CollectorPath() {
     return Process().folder + qsvc::kCollectorProgram;
 }
@@ -414,7 +408,7 @@ int RunAsService(int argc, char** argv) {
     SvcLogMessage("%i argument(s): %s %s", argc, argc > 0 ? argv[0] : "", argc > 1 ? argv[1] : "");
 
     // The program folder is the running program's, never a word of a command line.
-    const std::string module = ModulePath();
+    const std::string module = ProgramPath();
     p.folder = qsvc::FolderOf(module);
     GetServiceConfig(module);
     SvcLogMessage("cmd-parm: %s", p.configured.c_str());
