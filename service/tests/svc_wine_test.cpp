@@ -456,6 +456,34 @@ TEST_F(Svc, StartsWatchesRelaunchesAdoptsAndStopsTheCollector) {
     StopService();
 }
 
+// A Collector that sends no notices (on Windows: one not running as the local system
+// account; under Wine: every one) is not watched, yet the stop still closes it. Codes that
+// are not the Collector's are logged as unknown.
+TEST_F(Svc, ClosesACollectorThatSentNoNotices) {
+    ASSERT_EQ(RunSvc(bin, "-Install").code, 0u);
+    ASSERT_EQ(RunSvc(bin, "-Start foreign").code, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return Starts(StandinLog()).size() == 1; }, 30000)) << SvcLog();
+    const DWORD pid = Starts(StandinLog())[0].pid;
+    ASSERT_TRUE(WaitUntil([&] { return CollectorWindow(pid) != nullptr; }, 10000));
+    {
+        qfw::ServiceHandle scm(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
+        qfw::ServiceHandle svc(
+            OpenServiceA(scm.get(), "QorSvc", SERVICE_USER_DEFINED_CONTROL));
+        SERVICE_STATUS status{};
+        ASSERT_TRUE(ControlService(svc.get(), 131, &status));
+    }
+    ASSERT_TRUE(WaitForSvcLog("pService->OnUserControl(dwOpcode) error.dwOpcode=131", 10000))
+        << SvcLog();
+    EXPECT_NE(SvcLog().find("Unknow User cntrl code received: x83"), std::string::npos);
+    StopService();
+    EXPECT_TRUE(WaitUntil([&] { return HasLine(StandinLog(), pid, "close 51 51"); }, 10000))
+        << StandinLog() << SvcLog();
+    const std::string log = SvcLog();
+    EXPECT_NE(log.find("Closing the Collector 1"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Broadcasting"), std::string::npos) << "never watched\n" << log;
+    EXPECT_EQ(Starts(StandinLog()).size(), 1u);
+}
+
 // A Collector that ends soon after each start is started again at once the first time,
 // then after 5 s, then after 10 s.
 TEST_F(Svc, BacksOffACollectorThatKeepsDying) {
