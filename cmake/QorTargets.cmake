@@ -20,10 +20,13 @@ function(qor_test name)
   if(QOR_WIN32 AND T_RESET_WINE)
     add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/scripts/lib/wine-test.sh
              ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}> --gtest_color=no)
-    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
   elseif(QOR_WIN32)
     add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
-    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  endif()
+  if(QOR_WIN32)
+    # One at a time: the programs share one prefix, one desktop and the Collector's named
+    # objects, and system-wide hooks reach every window on it.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300 RESOURCE_LOCK wine_desktop)
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   endif()

@@ -33,7 +33,7 @@ BOOL CALLBACK EnumGetTitle(HWND w, LPARAM param) {
     TitleSearch& s = *reinterpret_cast<TitleSearch*>(param);
     DWORD pid = 0;
     DWORD tid = GetWindowThreadProcessId(w, &pid);
-    LogMsg(3, 1, "EnumGetTitle() Pid=%d Tid=%d", int(pid), int(tid));
+    LogMsg(LOG_PATH, AREA_DATA_DOC, "EnumGetTitle() Pid=%d Tid=%d", int(pid), int(tid));
     if (pid != s.pid)
         return TRUE;
     s.text[0] = '\0';
@@ -47,8 +47,8 @@ BOOL CALLBACK EnumGetTitle(HWND w, LPARAM param) {
     WindowText(w, text, sizeof text);
     const bool qualifies = (edge || dlgFrame) && (style & WS_CAPTION) != 0 &&
                            (style & WS_VISIBLE) != 0 && text[0] != '\0';
-    LogMsg(3, 1, "EnumGetTitle() hWnd=%08X Title=%s", unsigned(reinterpret_cast<uintptr_t>(w)),
-           text);
+    LogMsg(LOG_PATH, AREA_DATA_DOC, "EnumGetTitle() hWnd=%08X Title=%s",
+           unsigned(reinterpret_cast<uintptr_t>(w)), text);
     if (!qualifies)
         return TRUE;
     s.found = w;
@@ -67,7 +67,7 @@ BOOL CALLBACK GetValueURL(HWND w, LPARAM param) {
     UrlSearch& s = *reinterpret_cast<UrlSearch*>(param);
     DWORD pid = 0;
     DWORD tid = GetWindowThreadProcessId(w, &pid);
-    LogMsg(2, 255, "GetValueURL() Pid=%d Tid=%d", int(pid), int(tid));
+    LogMsg(LOG_INFO, AREA_ALWAYS, "GetValueURL() Pid=%d Tid=%d", int(pid), int(tid));
     if (pid != s.pid)
         return TRUE;
     if (GetWindowLongA(w, GWL_ID) != s.controlId)
@@ -95,7 +95,7 @@ std::string CWin32HandlerServices::ServerName(uint32_t address, int resolve) {
 }
 
 std::string CWin32HandlerServices::WindowTitleOfProcess(uint32_t pid) {
-    LogMsg(3, 1, "GetWindowTitlePID() pid=%d", int(pid));
+    LogMsg(LOG_PATH, AREA_DATA_DOC, "GetWindowTitlePID() pid=%d", int(pid));
     TitleSearch s;
     s.pid = pid;
     EnumWindows(EnumGetTitle, reinterpret_cast<LPARAM>(&s));

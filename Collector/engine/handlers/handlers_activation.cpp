@@ -61,7 +61,7 @@ std::string CTransactionHandlers::TitleText(const Note& n, bool pidOnly) {
 void CTransactionHandlers::SetToTitle(const Note& n, bool pidOnly, const std::string& text,
                                       const char* who, int line) {
     c_.Store->SetToTitle(n.b.Pid, n.b.Tid, text.c_str(), pidOnly);
-    LogMsg(2, 255, "%s SetToTitle=%s Line=%d", who, text.c_str(), line);
+    LogMsg(LOG_INFO, AREA_ALWAYS, "%s SetToTitle=%s Line=%d", who, text.c_str(), line);
 }
 
 void CTransactionHandlers::ReportToArm(const Note& n, bool pidOnly, const std::string& appName) {
@@ -84,13 +84,13 @@ void CTransactionHandlers::OnCustomActivate(const NotificationCopy& copy) {
         ActivateNormal("OnCustomActivate", n);
         return;
     }
-    LogMsg(2, 255, "OnCustomActivate() pid=%d tid=%d msg=0x%04X", int(n.b.Pid), int(n.b.Tid),
-           unsigned(n.code));
+    LogMsg(LOG_INFO, AREA_ALWAYS, "OnCustomActivate() pid=%d tid=%d msg=0x%04X", int(n.b.Pid),
+           int(n.b.Tid), unsigned(n.code));
     int row = c_.View->FindActiveRowByPid(n.b.Pid);
     if (row >= 0)
         Complete("OnCustomActivate()", n);
-    LogMsg(2, 255, "OnCustomActivate() Pid=%d Tid=%d nActiveSlot=%d PendingStartSet", int(n.b.Pid),
-           int(n.b.Tid), row);
+    LogMsg(LOG_INFO, AREA_ALWAYS, "OnCustomActivate() Pid=%d Tid=%d nActiveSlot=%d PendingStartSet",
+           int(n.b.Pid), int(n.b.Tid), row);
     c_.Store->CreatePendingSlot(n.b);
 }
 
@@ -107,7 +107,7 @@ void CTransactionHandlers::ActivateNormal(const char* label, Note& n) {
     std::string exe = FieldText(n.b.Exe, kExeMax);
     ApplicationEntry* app = App(n);
     if (!app) {
-        LogMsg(1, 255,
+        LogMsg(LOG_ERROR, AREA_ALWAYS,
                "OnCustomActivateNormal() pid=%d tid=%d Trans=%s Title=%s Module=%s ERROR:%s",
                int(n.b.Pid), int(n.b.Tid), trans.c_str(), title.c_str(), exe.c_str(),
                "Unknown application, invalid entry!");
@@ -117,9 +117,10 @@ void CTransactionHandlers::ActivateNormal(const char* label, Note& n) {
     const bool pidOnly = app->UsePidOnly == 1;
     std::string last = FieldText(app->LastTitle, kTransMax);
     const int32_t type = n.b.ApplicationType;
-    LogMsg(3, 1, "OnCustomActivateNormal() pid=%d tid=%d Trans=%s Title=%s URL=%s Exe=%s",
-           int(n.b.Pid), int(n.b.Tid), trans.c_str(), title.c_str(),
-           FieldText(app->ModuleUrl).c_str(), exe.c_str());
+    LogMsg(LOG_PATH, AREA_DATA_DOC,
+           "OnCustomActivateNormal() pid=%d tid=%d Trans=%s Title=%s URL=%s Exe=%s", int(n.b.Pid),
+           int(n.b.Tid), trans.c_str(), title.c_str(), FieldText(app->ModuleUrl).c_str(),
+           exe.c_str());
 
     if (trans.empty() || BeginsNotAvailable(trans)) {
         std::string w = Cut(c_.Services->WindowTitleOfProcess(n.b.Pid), sizeof n.b.Trans - 1);
@@ -143,8 +144,9 @@ void CTransactionHandlers::ActivateNormal(const char* label, Note& n) {
             return;
         }
         if (c_.Store->GetTransactionState(n.b.Pid, n.b.Tid, pidOnly) == ACTIVE) {
-            LogMsg(3, 255, "OnCustomActivateNormal(%s) Pid=%d Tid=%d Slot=%d Marked Complete",
-                   label, int(n.b.Pid), int(n.b.Tid), row);
+            LogMsg(LOG_PATH, AREA_ALWAYS,
+                   "OnCustomActivateNormal(%s) Pid=%d Tid=%d Slot=%d Marked Complete", label,
+                   int(n.b.Pid), int(n.b.Tid), row);
             Finish(FinishForm::Activation, n, row, response);
             trans = FieldText(n.b.Trans, kTitleMax);
             if (trans.empty())
@@ -171,7 +173,8 @@ void CTransactionHandlers::Complete(const char* label, Note& n) {
     std::string exe = FieldText(n.b.Exe, kExeMax);
     ApplicationEntry* app = App(n);
     if (!app) {
-        LogMsg(1, 255, "OnCustomComplete(%s) pid=%d tid=%d Trans=%s Title=%s URL=%s %s %s", label,
+        LogMsg(LOG_ERROR, AREA_ALWAYS,
+               "OnCustomComplete(%s) pid=%d tid=%d Trans=%s Title=%s URL=%s %s %s", label,
                int(n.b.Pid), int(n.b.Tid), trans.c_str(), title.c_str(), FieldText(n.b.Url).c_str(),
                exe.c_str(), "Invalid entry, exiting");
         return;
@@ -179,8 +182,9 @@ void CTransactionHandlers::Complete(const char* label, Note& n) {
     const std::string appName = FieldText(app->AppName, kApplNameMax);
     const bool pidOnly = app->UsePidOnly == 1;
     int row = FindActive(n.b.Pid, n.b.Tid, pidOnly);
-    LogMsg(3, 255, "OnCustomComplete(%s) Slot=%d pid=%d tid=%d Trans=%s Title=%s URL=%s Exe=%s",
-           label, row, int(n.b.Pid), int(n.b.Tid), trans.c_str(), title.c_str(),
+    LogMsg(LOG_PATH, AREA_ALWAYS,
+           "OnCustomComplete(%s) Slot=%d pid=%d tid=%d Trans=%s Title=%s URL=%s Exe=%s", label, row,
+           int(n.b.Pid), int(n.b.Tid), trans.c_str(), title.c_str(),
            FieldText(app->ModuleUrl).c_str(), exe.c_str());
     if (row < 0)
         return;
@@ -226,11 +230,12 @@ void CTransactionHandlers::Restart(const char* label, Note& n, int row, bool fro
     c_.Store->SetAppId(pid, tid, pidOnly, uint32_t(n.b.ApplicationType));
     c_.Store->SetApplIndex(pid, tid, pidOnly, n.entry);
     if (c_.Store->SetApplNames(pid, tid, exe.c_str(), appName.c_str(), pidOnly))
-        LogMsg(1, 255, "%s %d", who, __LINE__);
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "%s %d", who, __LINE__);
     if (fromCompletion)
         c_.View->SetModuleName(row, exe.c_str());
-    LogMsg(3, fromCompletion ? 1 : 255, "%s Pid=%d Tid=%d SlotResetTrans=%s Title=%s", who,
-           int(pid), int(tid), trans.c_str(), title.c_str());
+    LogMsg(LOG_PATH, fromCompletion ? AREA_DATA_DOC : AREA_ALWAYS,
+           "%s Pid=%d Tid=%d SlotResetTrans=%s Title=%s", who, int(pid), int(tid), trans.c_str(),
+           title.c_str());
 }
 
 // ---- finishing -------------------------------------------------------------------------------
@@ -303,7 +308,7 @@ void CTransactionHandlers::Finish(FinishForm form, Note& n, int row, uint32_t re
     c_.Store->ProcessAliases(pid, tid, pidOnly);
     c_.Store->SetApplIndex(pid, tid, pidOnly, n.entry);
     ReportToArm(n, pidOnly, FieldText(app->AppName, kApplNameMax));
-    LogMsg(3, activation ? 255 : 1,
+    LogMsg(LOG_PATH, activation ? AREA_ALWAYS : AREA_DATA_DOC,
            "%s Status=%s Pid=%d tid=%d Trans=%s Title=%s Totaltime=%d LM=%s", who, "Complete",
            int(pid), int(tid), trans.c_str(), title.c_str(), int(responseTime),
            FieldText(n.b.Exe, kExeMax).c_str());
@@ -329,8 +334,9 @@ void CTransactionHandlers::Create(const char* label, Note& n, int previousRow,
         c_.Store->SetBrowseTime(pid, tid, pidOnly, uint32_t(browse));
         c_.View->SetBrowseTime(previous, uint32_t(browse));
     }
-    LogMsg(2, 16, "OnCustomActivateNormal() PID=%d TID=%d %s  @ tick=%8.3f Module=%s AppName=%s",
-           int(pid), int(tid), "Transaction Start", double(c_.Clock->Tick()) / 1000.0, exe.c_str(),
+    LogMsg(LOG_INFO, AREA_SDS_API,
+           "OnCustomActivateNormal() PID=%d TID=%d %s  @ tick=%8.3f Module=%s AppName=%s", int(pid),
+           int(tid), "Transaction Start", double(c_.Clock->Tick()) / 1000.0, exe.c_str(),
            appName.c_str());
 
     int row = c_.View->InsertNewRow(kStatusActive);
@@ -365,8 +371,9 @@ void CTransactionHandlers::Create(const char* label, Note& n, int previousRow,
             c_.Store->SetHttpUrlFlag(pid, tid, pidOnly, true);
         }
         c_.View->SetDownloadTime(row, c_.Store->CalculateHttpDownloadTime(pid, tid, pidOnly));
-        LogMsg(3, 1, "%s pid=%d tid=%d UrlFlag=%s Url=%s", "OnCustomActivateNormal", int(pid),
-               int(tid), c_.Store->GetHttpUrlFlag(pid, tid, pidOnly) ? "TRUE" : "FALSE",
+        LogMsg(LOG_PATH, AREA_DATA_DOC, "%s pid=%d tid=%d UrlFlag=%s Url=%s",
+               "OnCustomActivateNormal", int(pid), int(tid),
+               c_.Store->GetHttpUrlFlag(pid, tid, pidOnly) ? "TRUE" : "FALSE",
                FieldText(n.b.Url).c_str());
     } else {
         c_.View->SetClientTime(row, 0);
@@ -381,8 +388,8 @@ void CTransactionHandlers::Create(const char* label, Note& n, int previousRow,
     c_.Store->SetTransactionTitle(pid, tid, trans.c_str(), "", pidOnly, label, __LINE__);
     c_.Store->SetAppId(pid, tid, pidOnly, uint32_t(type));
     if (c_.Store->SetApplNames(pid, tid, exe.c_str(), appName.c_str(), pidOnly))
-        LogMsg(1, 255, "OnCustomActivateNormal() %d PID=%d TID=%d PIDFlag=%d %s", __LINE__,
-               int(pid), int(tid), int(pidOnly), "*App Overlay Error*");
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "OnCustomActivateNormal() %d PID=%d TID=%d PIDFlag=%d %s",
+               __LINE__, int(pid), int(tid), int(pidOnly), "*App Overlay Error*");
     c_.Store->SetApplIndex(pid, tid, pidOnly, n.entry);
     c_.View->SetModuleName(row, exe.c_str());
     app->StartTick = c_.Clock->Tick();
@@ -392,7 +399,8 @@ void CTransactionHandlers::Create(const char* label, Note& n, int previousRow,
 
 void CTransactionHandlers::OnCustomCompleteAll(const NotificationCopy&) {
     if (!c_.View) {
-        LogMsg(1, 255, "ERROR 02 (AgentDoc.OnCustomCompleteAll) Internal memory error.");
+        LogMsg(LOG_ERROR, AREA_ALWAYS,
+               "ERROR 02 (AgentDoc.OnCustomCompleteAll) Internal memory error.");
         return;
     }
     int row = c_.View->CompleteActiveRows(0);

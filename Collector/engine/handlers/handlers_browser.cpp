@@ -45,7 +45,7 @@ const char* FramesName(int32_t v) {
 }
 
 void PathLog(const char* path) {
-    LogMsg(3, 1, "Path(%s)", path);
+    LogMsg(LOG_PATH, AREA_DATA_DOC, "Path(%s)", path);
 }
 
 } // namespace
@@ -64,7 +64,7 @@ void CTransactionHandlers::BrowserTitles(const Note& n, bool pidOnly, int row, c
                                   __LINE__);
     if (App(n)) {
         if (c_.Store->SetApplNames(pid, tid, exe.c_str(), appName.c_str(), pidOnly))
-            LogMsg(1, 255, "OnStatusUpdate() %d", __LINE__);
+            LogMsg(LOG_ERROR, AREA_ALWAYS, "OnStatusUpdate() %d", __LINE__);
         c_.Store->SetApplIndex(pid, tid, pidOnly, n.entry);
         c_.View->SetModuleName(row, exe.c_str());
     }
@@ -93,7 +93,7 @@ void CTransactionHandlers::NewBrowserSlot(const Note& n, bool pidOnly, int kind,
     const uint32_t pid = n.b.Pid, tid = n.b.Tid;
     const int32_t type = n.b.ApplicationType;
     LogMsg(
-        3, 1,
+        LOG_PATH, AREA_DATA_DOC,
         "Path(%s) RecStat(%s) pid=%d tid=%d Trans(%s) Title(%s) appID=%d iApplIndex(%d) Frames=%s",
         "Adding new slot", KindName(kind), int(pid), int(tid), urlText.c_str(), title.c_str(),
         int(type), int(n.b.EntryIndex), frames ? "TRUE" : "FALSE");
@@ -133,11 +133,12 @@ void CTransactionHandlers::NewBrowserSlot(const Note& n, bool pidOnly, int kind,
     c_.Store->SetAppId(pid, tid, pidOnly, uint32_t(type));
     if (connecting) {
         if (c_.Store->SetApplNames(pid, tid, exe.c_str(), "N/A", pidOnly))
-            LogMsg(1, 255, "OnStatusUpdate() %d PID=%d TID=%d PIDFlag=%d Module=%s ApplName=%s %s",
+            LogMsg(LOG_ERROR, AREA_ALWAYS,
+                   "OnStatusUpdate() %d PID=%d TID=%d PIDFlag=%d Module=%s ApplName=%s %s",
                    __LINE__, int(pid), int(tid), int(pidOnly), exe.c_str(), "N/A",
                    "*Name Overlay Error*");
     } else if (c_.Store->SetApplNames(pid, tid, exe.c_str(), appName.c_str(), pidOnly)) {
-        LogMsg(1, 255, "OnStatusUpdate() %d", __LINE__);
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "OnStatusUpdate() %d", __LINE__);
     }
     c_.Store->SetApplIndex(pid, tid, pidOnly, n.entry);
     PathLog(connecting ? "Connecting activity added - Exit" : "Downloading activity added - Exit");
@@ -166,7 +167,7 @@ void CTransactionHandlers::OnStatusUpdate(int sb, const NotificationCopy& copy) 
 
     c_.View->SetStatusBarText(s.c_str());
     if (c_.Settings->LogStatusMsg == 1)
-        LogMsg(2, 255, "StatusLine=%s", s.c_str());
+        LogMsg(LOG_INFO, AREA_ALWAYS, "StatusLine=%s", s.c_str());
 
     int32_t language = n.b.Language;
     if (language == 0) {
@@ -199,7 +200,7 @@ void CTransactionHandlers::OnStatusUpdate(int sb, const NotificationCopy& copy) 
         return;
     if (c_.Settings->DebugMode)
         LogMsg(
-            4, 1,
+            LOG_STATE, AREA_DATA_DOC,
             "RecStatus(%s) SltStatus(%s) ln=%d pid(%d) tid(%d) appID(%d) iApplIndex(%d) Frames=%s "
             "IE5=%s TypeRequest[%s] Transaction[%s] Title[%s] ExeName[%s] Url[%s] ExUrl[%s] "
             "StatusLine[%s]",
@@ -212,8 +213,8 @@ void CTransactionHandlers::OnStatusUpdate(int sb, const NotificationCopy& copy) 
     int row = c_.View->FindConnectingRow(pid, tid);
     if (row >= 0) {
         if (c_.Settings->LogStatusMsg == 1)
-            LogMsg(3, 1, "Path(%s) ActiveSlot=%d SlotStatus=%s", "Active Slot Found", row,
-                   c_.View->GetItemText(row, kColStatus).c_str());
+            LogMsg(LOG_PATH, AREA_DATA_DOC, "Path(%s) ActiveSlot=%d SlotStatus=%s",
+                   "Active Slot Found", row, c_.View->GetItemText(row, kColStatus).c_str());
         if (!frames)
             BrowserTitles(n, pidOnly, row, t, title, exe, appName);
         auto current = [&] { return c_.View->GetItemText(row, kColTransaction); };
@@ -273,7 +274,7 @@ void CTransactionHandlers::OnStatusUpdate(int sb, const NotificationCopy& copy) 
                 return;
             }
             if (c_.Settings->LogStatusMsg == 1)
-                LogMsg(3, 1, "Path(%s) CurrentUrl=%s Transaction=%s ExUrl=%s",
+                LogMsg(LOG_PATH, AREA_DATA_DOC, "Path(%s) CurrentUrl=%s Transaction=%s ExUrl=%s",
                        "Complete - Downloading New Object", c.c_str(), t.c_str(), u.c_str());
             FinishBrowserRow(n, pidOnly, row, c_.Store->GetTransactionState(pid, tid, pidOnly));
             kind = DOWNLOADING;
@@ -296,8 +297,8 @@ void CTransactionHandlers::OnStatusUpdate(int sb, const NotificationCopy& copy) 
                 PathLog("Same Url - Exit");
                 return;
             }
-            LogMsg(3, 1, "Path(%s) CurrentUrl=%s Transaction=%s", "Complete - SB_UPDATE New Object",
-                   c.c_str(), t.c_str());
+            LogMsg(LOG_PATH, AREA_DATA_DOC, "Path(%s) CurrentUrl=%s Transaction=%s",
+                   "Complete - SB_UPDATE New Object", c.c_str(), t.c_str());
             FinishBrowserRow(n, pidOnly, row, state0);
             kind = CONNECTING;
             break;
@@ -341,7 +342,7 @@ void CTransactionHandlers::Scroll(const Note& n) {
 
 void CTransactionHandlers::OnScrolling(const NotificationCopy& copy) {
     if (!c_.Shared || !c_.View) {
-        LogMsg(1, 255, "ERROR 02 (AgentDoc.OnScrolling) Internal memory error.");
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "ERROR 02 (AgentDoc.OnScrolling) Internal memory error.");
         return;
     }
     Scroll(Take(copy));
@@ -349,7 +350,8 @@ void CTransactionHandlers::OnScrolling(const NotificationCopy& copy) {
 
 void CTransactionHandlers::OnCustomScrolling(const NotificationCopy& copy) {
     if (!c_.View) {
-        LogMsg(1, 255, "ERROR 02 (AgentDoc.OnCustomScrolling) Internal memory error.");
+        LogMsg(LOG_ERROR, AREA_ALWAYS,
+               "ERROR 02 (AgentDoc.OnCustomScrolling) Internal memory error.");
         return;
     }
     if (!c_.Shared)

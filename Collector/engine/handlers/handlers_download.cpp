@@ -58,8 +58,8 @@ void CTransactionHandlers::OnFtpStart(const NotificationCopy& copy) {
         c_.View->SetServerTime(row, uint32_t(-1));
         c_.View->SetItem(row, kColBrowse, kNotAvailable, "OnFtpStart", __LINE__);
         c_.View->SetItem(row, kColInterest, kNotAvailable, "OnFtpStart", __LINE__);
-        LogMsg(3, 1, "%-28s pid=%d tid=%d nActiveSlot=%d Trans%s Title=%s", "OnFtpStart-Add",
-               int(pid), int(tid), row, t.c_str(), blockTitle.c_str());
+        LogMsg(LOG_PATH, AREA_DATA_DOC, "%-28s pid=%d tid=%d nActiveSlot=%d Trans%s Title=%s",
+               "OnFtpStart-Add", int(pid), int(tid), row, t.c_str(), blockTitle.c_str());
         return;
     }
     c_.View->SetStatusItem(row, kColStatus, kStatusFtping, kImageFtping);
@@ -86,8 +86,9 @@ void CTransactionHandlers::OnFtpStart(const NotificationCopy& copy) {
     c_.Store->SetTransactionTitle(pid, tid, x.c_str(), y.c_str(), false, "OnFtpStart", __LINE__);
     c_.Store->SetAppId(pid, tid, false, uint32_t(n.b.ApplicationType));
     c_.Store->SetTransactionState(pid, tid, FTPING, false);
-    LogMsg(3, 1, "%-28s pid=%d tid=%d nActiveSlot=%d appid%d Trans%s Title=%s", "OnFtpStart-Update",
-           int(pid), int(tid), row, int(n.b.ApplicationType), x.c_str(), y.c_str());
+    LogMsg(LOG_PATH, AREA_DATA_DOC, "%-28s pid=%d tid=%d nActiveSlot=%d appid%d Trans%s Title=%s",
+           "OnFtpStart-Update", int(pid), int(tid), row, int(n.b.ApplicationType), x.c_str(),
+           y.c_str());
 }
 
 void CTransactionHandlers::FtpEnd(const Note& n, bool cancelled) {
@@ -126,12 +127,12 @@ void CTransactionHandlers::FtpEnd(const Note& n, bool cancelled) {
     if (app) {
         const std::string exe = FieldText(n.b.Exe, kExeMax);
         if (c_.Store->SetApplNames(pid, tid, exe.c_str(), appName.c_str(), false))
-            LogMsg(1, 255, "%s() %d", who, __LINE__);
+            LogMsg(LOG_ERROR, AREA_ALWAYS, "%s() %d", who, __LINE__);
         c_.View->SetModuleName(row, exe.c_str());
     }
     c_.Store->ReleaseDataEntry(pid, tid, false);
-    LogMsg(3, 1, "%-28s pid=%d tid=%d %d nActiveSlot=%d Trans=%s Title=%s", who, int(pid), int(tid),
-           __LINE__, row, x.c_str(), y.c_str());
+    LogMsg(LOG_PATH, AREA_DATA_DOC, "%-28s pid=%d tid=%d %d nActiveSlot=%d Trans=%s Title=%s", who,
+           int(pid), int(tid), __LINE__, row, x.c_str(), y.c_str());
 }
 
 void CTransactionHandlers::OnFtpDone(const NotificationCopy& copy) {
@@ -167,7 +168,7 @@ void CTransactionHandlers::OnKeyStop(const NotificationCopy& copy) {
         const std::string exe = FieldText(n.b.Exe, kExeMax);
         if (c_.Store->SetApplNames(pid, tid, exe.c_str(),
                                    FieldText(app->AppName, kApplNameMax).c_str(), pidOnly))
-            LogMsg(1, 255, "OnKeyStop() %d", __LINE__);
+            LogMsg(LOG_ERROR, AREA_ALWAYS, "OnKeyStop() %d", __LINE__);
         c_.View->SetModuleName(row, exe.c_str());
     }
     c_.Store->SetTransactionState(pid, tid, STOPPED, pidOnly);
@@ -209,7 +210,7 @@ void CTransactionHandlers::OnKeyInterrupt(int variant, const NotificationCopy& c
         const std::string exe = FieldText(n.b.Exe, kExeMax);
         if (c_.Store->SetApplNames(pid, tid, exe.c_str(),
                                    FieldText(app->AppName, kApplNameMax).c_str(), pidOnly))
-            LogMsg(1, 255, "OnKeyInterrupt() %d", __LINE__);
+            LogMsg(LOG_ERROR, AREA_ALWAYS, "OnKeyInterrupt() %d", __LINE__);
         c_.View->SetModuleName(row, exe.c_str());
     }
 }

@@ -38,7 +38,7 @@ bool CTransactionHandlers::HttpTimedOut(Note& n, bool pidOnly, const char* store
     if (!c_.Store->AddAndCheckTime(n.b.Pid, 0, 1, timeout, 0, storeLabel))
         return false;
     Complete(completeLabel, n);
-    LogMsg(2, 255, logForm, int(n.b.Pid), int(n.b.Tid), int(pidOnly), int(timeout));
+    LogMsg(LOG_INFO, AREA_ALWAYS, logForm, int(n.b.Pid), int(n.b.Tid), int(pidOnly), int(timeout));
     return true;
 }
 
@@ -47,7 +47,7 @@ void CTransactionHandlers::OnConnectNode(const NotificationCopy& copy) {
         return;
     Note n = Take(copy);
     const ApplicationEntry* app = App(n);
-    LogMsg(3, 1,
+    LogMsg(LOG_PATH, AREA_DATA_DOC,
            "OnConnectNode() pid=%d tid=%d Index=%d Appid=%d SDSStatuc=%d chUrl(res)=%s "
            "chUrl(mod)=%s",
            int(n.b.Pid), int(n.b.Tid), int(n.b.EntryIndex), int(n.b.ApplicationType),
@@ -79,7 +79,7 @@ void CTransactionHandlers::ElapsedTime(Note& n) {
             n.entry = ValidEntryIndex(n.b.EntryIndex, c_.Shared->ApplicationCount);
             pidOnly = PidOnly(n);
             ActivateNormal("UpdateElapsedTime", n);
-            LogMsg(2, 255,
+            LogMsg(LOG_INFO, AREA_ALWAYS,
                    "UpdateElapsedTime() pid=%d tid=%d iPidFlag=%d Update for pending start "
                    "forced Complete and Activate!",
                    int(n.b.Pid), int(n.b.Tid), int(pidOnly));
@@ -122,7 +122,7 @@ void CTransactionHandlers::OnWindowUrl(const NotificationCopy& copy) {
     ApplicationEntry* app = App(n);
     bool pidOnly = PidOnly(n);
     const int row = c_.View->FindActiveRowByPid(n.b.Pid);
-    LogMsg(2, 1,
+    LogMsg(LOG_INFO, AREA_DATA_DOC,
            "OnWindowUrl(Entry) pid=%d tid=%d PIDONLY=%s nActiveSlot=%d pRespURL=%s ModuleURL=%s",
            int(n.b.Pid), int(n.b.Tid), pidOnly ? "YES" : "NO", row, FieldText(n.b.Url).c_str(),
            app ? FieldText(app->ModuleUrl).c_str() : "");
@@ -134,8 +134,9 @@ void CTransactionHandlers::OnWindowUrl(const NotificationCopy& copy) {
             n.entry = ValidEntryIndex(n.b.EntryIndex, c_.Shared->ApplicationCount);
             pidOnly = PidOnly(n);
             ActivateNormal("OnWindowUrl", n);
-            LogMsg(2, 255, "OnWindowUrl() Pid=%d Tid=%d iPidFlag=%d Activate transaction",
-                   int(n.b.Pid), int(n.b.Tid), int(pidOnly));
+            LogMsg(LOG_INFO, AREA_ALWAYS,
+                   "OnWindowUrl() Pid=%d Tid=%d iPidFlag=%d Activate transaction", int(n.b.Pid),
+                   int(n.b.Tid), int(pidOnly));
         } else {
             c_.Store->CreatePendingSlot(n.b);
         }

@@ -58,7 +58,7 @@ void CTransactionHandlers::OnPellamActivate(const NotificationCopy& copy) {
     c_.Store->SetAppId(pid, tid, pidOnly, uint32_t(timing::kTimingAppId));
     if (o.foundIndex >= 0) {
         if (c_.Store->SetApplNames(pid, tid, o.exe, o.appName, pidOnly))
-            LogMsg(1, 255, "OnPellamActivate() %d", __LINE__);
+            LogMsg(LOG_ERROR, AREA_ALWAYS, "OnPellamActivate() %d", __LINE__);
         c_.Store->SetApplIndex(pid, tid, pidOnly, o.foundIndex);
     }
     c_.View->SetModuleName(row, o.exe);
@@ -95,7 +95,8 @@ void CTransactionHandlers::PellamComplete(int kind, const Note& n) {
         c_.View->SetTotalTime(row, download);
     }
     if (plan.logUpdate)
-        LogMsg(4, 1, "OnPellamComplete(%s) Line=%d DownloadTime=%d NetworkTime=%f ClientTime=%d",
+        LogMsg(LOG_STATE, AREA_DATA_DOC,
+               "OnPellamComplete(%s) Line=%d DownloadTime=%d NetworkTime=%f ClientTime=%d",
                "PELLAM_UPDATE", __LINE__, int(download),
                double(c_.Store->GetNetworkTime(pid, tid, pidOnly)),
                int(c_.Store->GetClientTime(pid, tid, pidOnly)));
@@ -129,8 +130,8 @@ void CTransactionHandlers::PellamComplete(int kind, const Note& n) {
                              "OnPellamComplete", __LINE__);
         c_.Store->SetClientNetworkTime(pid, tid, pidOnly, s.client, s.network);
         if (s.zeroTimeWarning)
-            LogMsg(1, 255, "%s PID=%d TID=%d ClientTime=%d NetworkTime=%.3f", "OnPellamComplete()",
-                   int(pid), int(tid), int(s.client), double(s.network));
+            LogMsg(LOG_ERROR, AREA_ALWAYS, "%s PID=%d TID=%d ClientTime=%d NetworkTime=%.3f",
+                   "OnPellamComplete()", int(pid), int(tid), int(s.client), double(s.network));
         c_.View->SetDownloadTime(row, download);
         c_.View->SetTotalTime(row, download);
     }

@@ -23,7 +23,7 @@ bool CTransactionHandlers::UpdateTimedOut(Note& n, bool pidOnly, const char* lab
             if (!toTitle.empty())
                 SetToTitle(n, pidOnly, toTitle, "OnCustomUpdate()", __LINE__);
             Complete(label, n);
-            LogMsg(3, 1,
+            LogMsg(LOG_PATH, AREA_DATA_DOC,
                    "OnCustomUpdate() Pid=%d Tid=%d iPidFlag=%d Interval=%d TOValue=%d TIMEOUT",
                    int(pid), int(tid), int(pidOnly), int(gap), int(timeout));
             return true;
@@ -70,7 +70,7 @@ void CTransactionHandlers::Update(Note& n) {
         app = App(n);
         pidOnly = PidOnly(n);
         ActivateNormal("OnCustomUpdate", n);
-        LogMsg(2, 255,
+        LogMsg(LOG_INFO, AREA_ALWAYS,
                "OnCustomUpdate() pid=%d tid=%d iPidFlag=%d Update for pending start forced "
                "Complete and Activate!",
                int(n.b.Pid), int(n.b.Tid), int(pidOnly));
@@ -106,8 +106,9 @@ void CTransactionHandlers::Update(Note& n) {
                 c_.View->SetClientTime(row, client);
                 c_.View->SetNetworkTime(row, network);
                 c_.Store->SetClientNetworkTime(pid, tid, pidOnly, client, network);
-                LogMsg(2, 16, "OnCustomUpdate() %s ClientTime %d DownloadTime %d NetWorkTime=%f",
-                       "Logged", int(client), int(download), double(network));
+                LogMsg(LOG_INFO, AREA_SDS_API,
+                       "OnCustomUpdate() %s ClientTime %d DownloadTime %d NetWorkTime=%f", "Logged",
+                       int(client), int(download), double(network));
                 c_.View->SetDownloadTime(row, download);
                 c_.View->SetTotalTime(row, download);
             } else {
@@ -170,7 +171,7 @@ void CTransactionHandlers::Update(Note& n) {
             c_.View->SetItem(row, kColTransaction, title.c_str(), "OnCustomUpdate", __LINE__);
             c_.Store->SetHttpUrlFlag(pid, tid, pidOnly, true);
         } else if (!title.empty()) {
-            LogMsg(2, 255, "OnCustomUpdate #%d CurrentTitle=%s Lost=%s", __LINE__,
+            LogMsg(LOG_INFO, AREA_ALWAYS, "OnCustomUpdate #%d CurrentTitle=%s Lost=%s", __LINE__,
                    c_.View->GetItemText(row, kColTransaction).c_str(), title.c_str());
         }
         c_.Store->SetTransactionTitle(pid, tid, trans.c_str(), "", pidOnly, "OnCustomUpdate",
@@ -181,8 +182,9 @@ void CTransactionHandlers::Update(Note& n) {
     c_.Store->SetApplIndex(pid, tid, pidOnly, n.entry);
     if (app) {
         if (c_.Store->SetApplNames(pid, tid, exe.c_str(), appName.c_str(), pidOnly))
-            LogMsg(2, 255, "OnCustomUpdate() pid=%d tid=%d AppIndex=%d ModName=%s line=%d",
-                   int(pid), int(tid), n.entry, exe.c_str(), __LINE__);
+            LogMsg(LOG_INFO, AREA_ALWAYS,
+                   "OnCustomUpdate() pid=%d tid=%d AppIndex=%d ModName=%s line=%d", int(pid),
+                   int(tid), n.entry, exe.c_str(), __LINE__);
         c_.View->SetModuleName(row, exe.c_str());
     }
     if (!apiFlag && !custom)
@@ -197,8 +199,9 @@ void CTransactionHandlers::UpdateWindowTitle(const NotificationCopy& copy) {
     const bool pidOnly = PidOnly(n);
     const uint32_t pid = n.b.Pid, tid = n.b.Tid;
     int row = FindActive(pid, tid, pidOnly);
-    LogMsg(3, 255, "UpdateWindowTitle() pid=%d tid=%d iPidFlag=%d nActiveSlot=%d Title=%s",
-           int(pid), int(tid), int(pidOnly), row, text.c_str());
+    LogMsg(LOG_PATH, AREA_ALWAYS,
+           "UpdateWindowTitle() pid=%d tid=%d iPidFlag=%d nActiveSlot=%d Title=%s", int(pid),
+           int(tid), int(pidOnly), row, text.c_str());
     if (row < 0) {
         c_.Store->CreatePendingSlot(n.b);
         return;
@@ -212,8 +215,9 @@ void CTransactionHandlers::UpdateWindowTitle(const NotificationCopy& copy) {
     c_.Store->SetTransactionTitle(pid, tid, title.c_str(), "", pidOnly, "UpdateWindowTitle",
                                   __LINE__);
     c_.View->SetItem(row, kColTitle, title.c_str(), "UpdateWindowTitle", __LINE__);
-    LogMsg(3, 255, "UpdateWindowTitle() pid=%d tid=%d iPidFlag=%d nActiveSlot=%d Title=%s",
-           int(pid), int(tid), int(pidOnly), row, title.c_str());
+    LogMsg(LOG_PATH, AREA_ALWAYS,
+           "UpdateWindowTitle() pid=%d tid=%d iPidFlag=%d nActiveSlot=%d Title=%s", int(pid),
+           int(tid), int(pidOnly), row, title.c_str());
 }
 
 std::string CTransactionHandlers::OnApplStatusText(const NotificationCopy& copy) {

@@ -14,7 +14,7 @@
 #include "history_dates.h"
 #include "history_writer.h"
 #include "scrambled_file.h"
-#include "../../tests/recording_log.h"
+#include "recording_log.h"
 #include "transaction_handlers.h"
 #include "view_rules.h"
 

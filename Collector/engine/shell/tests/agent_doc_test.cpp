@@ -1,0 +1,691 @@
+// The document's life inside the Collector's own application object under Xvfb: creation
+// from module files written by the module tool, reload, the real hook library and an
+// incomplete one, the terminal option stand-in, the SAP reader stand-in, the close order,
+// the terminal-server counts with a second process holding the lock, shut-down records,
+// recycle and the service notices.
+#include <winsock2.h>
+#include <windows.h>
+
+#include "agent_app.h"
+#include "agent_data.h"
+#include "agent_doc.h"
+#include "agent_log_control.h"
+#include "citrix_count.h"
+#include "main_frame.h"
+#include "shared_block.h"
+
+#include "qorsapid_standin.h"
+
+#include "collector_profile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace collector_profile;
+
+std::string ProgramFolder() {
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string p(path);
+    return p.substr(0, p.find_last_of('\\') + 1);
+}
+
+std::string Relative(const char* rel) {
+    std::string r = rel;
+    for (char& c : r)
+        if (c == '/')
+            c = '\\';
+    return ProgramFolder() + r;
+}
+
+std::string StandinDir() {
+    return Relative(QOR_STANDIN_RELATIVE) + "\\";
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::string ReadLog() {
+    return ReadFile(std::string(qor::AgentLog().folder) + "\\QorAgent.log");
+}
+
+int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1))
+        ++n;
+    return n;
+}
+
+DWORD RunProgram(const std::string& command, const char* env_name = nullptr,
+                 const char* env_value = nullptr) {
+    if (env_name)
+        SetEnvironmentVariableA(env_name, env_value);
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::vector<char> line(command.begin(), command.end());
+    line.push_back(0);
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi))
+        return 1000;
+    WaitForSingleObject(pi.hProcess, 60000);
+    DWORD code = 1001;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return code;
+}
+
+std::vector<std::string> g_boxes;
+int RecordBox(HWND, const char* text, const char*, UINT) {
+    g_boxes.push_back(text);
+    return IDOK;
+}
+
+bool g_system = false;
+bool FakeSystem() {
+    return g_system;
+}
+
+int g_counter = 0;
+
+struct Doc : ::testing::Test {
+    std::unique_ptr<CAgentApp> app;
+    std::string work;
+    char home[MAX_PATH] = "";
+    size_t log_start = 0;
+
+    void SetUp() override {
+        ClearProfile();
+        GetCurrentDirectoryA(sizeof home, home);
+        char temp[MAX_PATH] = "";
+        GetTempPathA(sizeof temp, temp);
+        work = std::string(temp) + "qor_doc_" + std::to_string(GetCurrentProcessId()) + "_" +
+               std::to_string(++g_counter);
+        // Process ids come round again under Wine: a folder of an earlier run goes first.
+        std::error_code ec;
+        std::filesystem::remove_all(work, ec);
+        CreateDirectoryA(work.c_str(), nullptr);
+        CreateDirectoryA((work + "\\TC").c_str(), nullptr);
+        SetCurrentDirectoryA(work.c_str());
+        CAgentDoc::SetLibraryFolder(StandinDir());
+        CAgentDoc::SetBoxFunction(RecordBox);
+        g_boxes.clear();
+        g_system = false;
+        CAgentApp::SetSystemAccountCheck(FakeSystem);
+    }
+    void TearDown() override {
+        Close();
+        SetCurrentDirectoryA(home);
+        std::error_code ec;
+        std::filesystem::remove_all(work, ec);
+        CAgentApp::SetSystemAccountCheck(nullptr);
+        ClearProfile();
+    }
+    // Writes TC\name.dat with the module tool from a plain text.
+    void Pack(const std::string& name, const std::string& text) {
+        std::string plain = work + "\\" + name + ".txt";
+        std::ofstream(plain, std::ios::binary) << text;
+        std::string dat = work + "\\TC\\" + name + ".dat";
+        ASSERT_EQ(RunProgram("\"" + Relative(QOR_TCPACK_RELATIVE) + "\" \"" + plain + "\" \"" +
+                             dat + "\""),
+                  0u);
+    }
+    void Unpack(const std::string& name) { DeleteFileA((work + "\\TC\\" + name + ".dat").c_str()); }
+
+    bool Begin(int state = 1) {
+        SetProfileInt("Running Mode", "Mode", MODE_HIDDEN);
+        SetProfileInt("Running Mode", "State", static_cast<DWORD>(state));
+        CAgentApp::SetMode(MODE_HIDDEN);
+        CAgentApp::SetStartMode(0);
+        app = std::make_unique<CAgentApp>();
+        if (!app->InitApplication())
+            return false;
+        auto& w = app->settings().Record().word;
+        w[qor::sw::HOOK_TRACE_LEVEL] = 2;
+        w[qor::sw::HOOK_AREA_MASK] = 0x13;
+        w[qor::sw::TRACED_MODULE_COUNT] = 2;
+        std::snprintf(app->settings().Record().TracedModuleBytes(0), 32, "NOTEPAD.EXE");
+        std::snprintf(app->settings().Record().TracedModuleBytes(1), 32, "CALC.EXE");
+        w[qor::sw::UPDATE_SYMPATHY_TIME] = 310;
+        w[qor::sw::SIZEMOVE_SYMPATHY_TIME] = 320;
+        w[qor::sw::FOCUS_SYMPATHY_TIME] = 330;
+        w[qor::sw::TITLE_STYLE] = 1033;
+        w[qor::sw::SAP_GUI_ID_DISABLE] = 0;
+        // Every line of the document, whatever its level.
+        qor::AgentLog().traceLevel = 4;
+        qor::AgentLog().areaMask = 0xFF;
+        log_start = ReadLog().size();
+        return app->InitInstance();
+    }
+    void Close() {
+        if (!app)
+            return;
+        if (app->main_hwnd())
+            PostMessageA(app->main_hwnd(), WM_CLOSE, 0, 0);
+        app->Run();
+        app->ExitInstance();
+        app.reset();
+    }
+    std::string NewLog() {
+        std::string all = ReadLog();
+        return all.size() > log_start ? all.substr(log_start) : std::string();
+    }
+    CAgentDoc* doc() { return app->ActiveDoc(); }
+    void Pump() {
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (!app->PreTranslateMessage(&m)) {
+                TranslateMessage(&m);
+                DispatchMessageA(&m);
+            }
+        }
+    }
+};
+
+const char kNotepad[] = "MODULE = NOTEPAD.EXE\r\nAPP_NAME = Notepad\r\nAPP_ID = 90\r\n"
+                        "LANGUAGE = EN\r\nTIMEOUT = 120000\r\nSTART = 0x0111\r\nEND = 0x0121\r\n"
+                        "REGISTER_TN3270_OPTION = TRUE\r\n";
+const char kCalc[] = "MODULE = CALC.EXE\r\nSTART = 0x0100\r\nUPDATE = 0x000F\r\n";
+const char kWordpad[] = "MODULE = WORDPAD.EXE\r\nAPP_NAME = Wordpad\r\nSTART = 0x0102\r\n";
+
+uint32_t Word(const void* base, size_t offset) {
+    return *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(base) + offset);
+}
+
+TEST_F(Doc, CreationFillsTheSharedBlockAndSetsTheRealHooks) {
+    Pack("a", kNotepad);
+    Pack("b", kCalc);
+    ASSERT_TRUE(Begin());
+    ASSERT_NE(doc(), nullptr);
+    EXPECT_FALSE(doc()->incomplete());
+    qor::SharedMemory* m = qor::SharedView();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(Word(m, 393352), 2u);
+    std::string names[2] = {m->Applications[0].ModuleName, m->Applications[1].ModuleName};
+    int n = names[0] == "NOTEPAD.EXE" ? 0 : 1;
+    EXPECT_EQ(names[n], "NOTEPAD.EXE");
+    EXPECT_EQ(names[1 - n], "CALC.EXE");
+    EXPECT_STREQ(m->Applications[n].AppName, "Notepad");
+    EXPECT_STREQ(m->Applications[1 - n].AppName, "Custom");
+    EXPECT_EQ(m->Applications[n].Start[0].Message, 0x0111u);
+    EXPECT_EQ(m->Applications[n].Timeout, 120000);
+    EXPECT_EQ(m->Applications[1 - n].Update[0].Message, 0x000Fu);
+    // Settings words and trace names at their offsets.
+    EXPECT_EQ(Word(m, 0), 310u);
+    EXPECT_EQ(Word(m, 4), 320u);
+    EXPECT_EQ(Word(m, 8), 330u);
+    EXPECT_EQ(m->Notification.TitlesInZOrder, 1);
+    EXPECT_EQ(Word(m, 395252), 2u);
+    EXPECT_EQ(Word(m, 395256), 0x13u);
+    EXPECT_EQ(Word(m, 395260), 2u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(m) + 395264, "NOTEPAD.EXE");
+    EXPECT_STREQ(reinterpret_cast<const char*>(m) + 395264 + 32, "CALC.EXE");
+    EXPECT_STREQ(reinterpret_cast<const char*>(m) + 12, qor::AgentLog().folder);
+    EXPECT_EQ(Word(m, 540), static_cast<uint32_t>(qor::AgentLog().sizeLimitKb));
+    // The real hook library's two hooks, their handles in the block.
+    EXPECT_TRUE(doc()->hooks_set());
+    ASSERT_NE(CAgentDoc::CallWndProcHook(), nullptr);
+    ASSERT_NE(CAgentDoc::GetMessageHook(), nullptr);
+    EXPECT_EQ(Word(m, 544),
+              static_cast<uint32_t>(reinterpret_cast<uintptr_t>(CAgentDoc::CallWndProcHook())));
+    EXPECT_EQ(Word(m, 548),
+              static_cast<uint32_t>(reinterpret_cast<uintptr_t>(CAgentDoc::GetMessageHook())));
+    EXPECT_NE(GetModuleHandleA((StandinDir() + "QorHook.dll").c_str()), nullptr);
+    std::string log = NewLog();
+    for (const char* line :
+         {"QOR Version V2.0.3 running", "Setting hooks...", "Current state is Active...",
+          "Tn3270 not started, SDS not installed", "SDS is not installed. Cannot load the LX2API",
+          "Successfully loaded QorSapId.DLL; Version: 2.0.0", "Running in hidden mode...",
+          "Include/Exclude/Alias functions are enabled..."})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_TRUE(doc()->sap_loaded());
+}
+
+LRESULT CALLBACK CountingProc(HWND w, UINT m, WPARAM wp, LPARAM lp);
+UINT g_refresh = 0;
+int g_refreshes = 0;
+LRESULT CALLBACK CountingProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (g_refresh && m == g_refresh)
+        ++g_refreshes;
+    return DefWindowProcA(w, m, wp, lp);
+}
+
+HWND RefreshListener() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = CountingProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "QorDocTestRefresh";
+    RegisterClassA(&wc);
+    g_refresh = RegisterWindowMessageA("WM_QOR_REFRESH");
+    g_refreshes = 0;
+    return CreateWindowA("QorDocTestRefresh", "refresh listener", WS_OVERLAPPED, 0, 0, 10, 10,
+                         nullptr, nullptr, wc.hInstance, nullptr);
+}
+
+TEST_F(Doc, ReloadResetsChangedRecordsBroadcastsAndSetsTheHooksAgain) {
+    Pack("a", kNotepad);
+    Pack("b", kCalc);
+    ASSERT_TRUE(Begin());
+    qor::SharedMemory* m = qor::SharedView();
+    int calc = std::string(m->Applications[0].ModuleName) == "CALC.EXE" ? 0 : 1;
+    int notepad = 1 - calc;
+    m->Applications[calc].LastPid = 55;
+    m->Applications[notepad].LastPid = 66;
+    HWND listener = RefreshListener();
+    ASSERT_NE(listener, nullptr);
+    // calc's place goes to another module.
+    Unpack("b");
+    Pack("b", kWordpad);
+    log_start = ReadLog().size();
+    ASSERT_TRUE(doc()->LoadApplicationData());
+    Pump();
+    EXPECT_EQ(g_refreshes, 1);
+    EXPECT_EQ(m->ApplicationCount, 2u);
+    int wordpad = std::string(m->Applications[0].ModuleName) == "WORDPAD.EXE" ? 0 : 1;
+    EXPECT_STREQ(m->Applications[wordpad].ModuleName, "WORDPAD.EXE");
+    EXPECT_EQ(m->Applications[wordpad].LastPid, 0u);
+    EXPECT_EQ(m->Applications[wordpad].Update[0].Message, 0u);
+    EXPECT_STREQ(m->Applications[1 - wordpad].ModuleName, "NOTEPAD.EXE");
+    if (1 - wordpad == notepad) {
+        EXPECT_EQ(m->Applications[notepad].LastPid, 66u);
+    }
+    EXPECT_TRUE(doc()->hooks_set());
+    EXPECT_NE(m->CallWndProcHook, 0u);
+    std::string log = NewLog();
+    // Released before the reload and once more by the re-set; set by the reload and by it.
+    EXPECT_EQ(Count(log, "Releasing hooks..."), 2) << log;
+    EXPECT_EQ(Count(log, "SendMessageHookProc@ 0x"), 2) << log;
+    char line[80];
+    std::snprintf(line, sizeof line, "Refreshing application data..Msg(%04X).", g_refresh);
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    DestroyWindow(listener);
+}
+
+TEST_F(Doc, ReloadWhileIdleSetsNothingAndBroadcastsNothing) {
+    Pack("a", kNotepad);
+    ASSERT_TRUE(Begin(0));
+    EXPECT_FALSE(doc()->hooks_set());
+    EXPECT_EQ(CAgentDoc::CallWndProcHook(), nullptr);
+    HWND listener = RefreshListener();
+    log_start = ReadLog().size();
+    ASSERT_TRUE(doc()->LoadApplicationData());
+    Pump();
+    EXPECT_EQ(g_refreshes, 0);
+    EXPECT_EQ(CAgentDoc::CallWndProcHook(), nullptr);
+    std::string log = NewLog();
+    EXPECT_EQ(log.find("Refreshing application data"), std::string::npos);
+    EXPECT_NE(log.find("Current state is Idle..."), std::string::npos);
+    DestroyWindow(listener);
+}
+
+struct HookFailureCase {
+    const char* folder; // below the stand-ins' folder; null: an empty folder
+    const char* line;
+    const char* box; // null: no box
+    bool errorRecord;
+};
+
+TEST_F(Doc, MissingOrIncompleteHookLibraryEndsStartUp) {
+    const HookFailureCase cases[] = {
+        {nullptr, "QorHook.Dll is not loaded. Cannot set hooks... Terminating...", nullptr, false},
+        {"hookparts", "ERROR 11 AgentDoc.SetHooks() SendMessageHookProc not found, terminating!",
+         "Cannot set Send Message Hook. Press enter to terminate application.", true},
+    };
+    for (const HookFailureCase& c : cases) {
+        Pack("a", kNotepad);
+        CAgentDoc::SetLibraryFolder(c.folder ? StandinDir() + c.folder : work);
+        g_boxes.clear();
+        EXPECT_FALSE(Begin()) << c.line;
+        std::string log = NewLog();
+        EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        if (c.box) {
+            ASSERT_EQ(g_boxes.size(), 1u);
+            EXPECT_EQ(g_boxes[0], c.box);
+        } else {
+            EXPECT_TRUE(g_boxes.empty());
+        }
+        bool record5 = false;
+        for (const ManagerRecord& r : app->manager_outbox())
+            record5 = record5 || (r.kind == ManagerRecord::Error && r.code == 5);
+        EXPECT_EQ(record5, c.errorRecord);
+        // Nothing of the refused document is left: no view, no hooks, no library.
+        EXPECT_EQ(qor::SharedView(), nullptr);
+        EXPECT_EQ(CAgentDoc::CallWndProcHook(), nullptr);
+        EXPECT_EQ(app->collector_event(), nullptr);
+        app->ExitInstance();
+        app.reset();
+    }
+}
+
+struct OptionCase {
+    int32_t traceIo, buffer, rule, taskbar, language;
+    const char* tail;
+};
+
+TEST_F(Doc, TerminalOptionLineStartAndClose) {
+    Pack("a", kNotepad);
+    ASSERT_TRUE(Begin());
+    auto& w = app->settings().Record().word;
+    const OptionCase cases[] = {
+        {0, 0, 0, 1007, 25, "Dov3270.exe /E NOTEPAD.EXE   /C 037"},
+        {0, 0, 0, 1008, 0, "Dov3270.exe /E NOTEPAD.EXE   /I /C 273"},
+        {1, 0, 1, 1009, 8, "Dov3270.exe /E NOTEPAD.EXE  /T IO RULE /IM /C 871"},
+        {0, 1, 0, 1007, 17, "Dov3270.exe /E NOTEPAD.EXE  /T BUFFER  /C 285"},
+    };
+    for (const OptionCase& c : cases) {
+        w[qor::sw::TN3270_TRACE_IO] = c.traceIo;
+        w[qor::sw::TN3270_BUFFER] = c.buffer;
+        w[qor::sw::TN3270_RULE] = c.rule;
+        w[qor::sw::TASKBAR_ICON] = c.taskbar;
+        w[qor::sw::TN_3270_HOST_LANGUAGE] = c.language;
+        EXPECT_EQ(doc()->BuildTn3270CommandLine(), c.tail);
+    }
+    w[qor::sw::DISABLE_TN3270] = 1;
+    EXPECT_EQ(doc()->BuildTn3270CommandLine(), "");
+    w[qor::sw::DISABLE_TN3270] = 0;
+
+    std::string out = work + "\\dov3270.log";
+    SetEnvironmentVariableA("QOR_DOV3270_LOG", out.c_str());
+    log_start = ReadLog().size();
+    doc()->StartTn3270Option();
+    ASSERT_TRUE(doc()->option_running());
+    HWND option = nullptr;
+    for (int i = 0; i < 500 && !option; ++i) {
+        option = FindWindowA("DOV3270", "Tarnex TN3270 Option");
+        if (!option)
+            Sleep(20);
+    }
+    ASSERT_NE(option, nullptr);
+    EXPECT_TRUE(doc()->IsTn3270Running());
+    std::string line = ReadFile(out);
+    EXPECT_NE(line.find("Dov3270.exe\" /E NOTEPAD.EXE  /T BUFFER  /C 285"), std::string::npos)
+        << line;
+    EXPECT_EQ(line.find('"'), 0u) << line;
+    // Started once only.
+    doc()->StartTn3270Option();
+    doc()->StopTn3270Option();
+    HANDLE p =
+        OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, doc()->option_process_id());
+    if (p) {
+        EXPECT_EQ(WaitForSingleObject(p, 30000), WAIT_OBJECT_0);
+        CloseHandle(p);
+    }
+    EXPECT_FALSE(doc()->IsTn3270Running());
+    EXPECT_FALSE(doc()->option_running());
+    std::string after = ReadFile(out);
+    EXPECT_EQ(Count(after, "Dov3270.exe"), 1);
+    EXPECT_NE(after.find("closed"), std::string::npos);
+    std::string log = NewLog();
+    EXPECT_NE(log.find("Executing: Dov3270.exe Dov3270.exe /E NOTEPAD.EXE"), std::string::npos);
+    EXPECT_NE(log.find("Terminating Dov3270.exe..."), std::string::npos);
+    EXPECT_NE(log.find("Dov3270.exe terminated with RC=0"), std::string::npos) << log;
+    SetEnvironmentVariableA("QOR_DOV3270_LOG", nullptr);
+}
+
+TEST_F(Doc, SapIdentificationRequestsAndRetries) {
+    ASSERT_TRUE(Begin());
+    ASSERT_TRUE(doc()->sap_loaded());
+    HMODULE sap = GetModuleHandleA((StandinDir() + "QorSapId.dll").c_str());
+    ASSERT_NE(sap, nullptr);
+    auto answer = reinterpret_cast<StandinSapAnswerFn>(
+        reinterpret_cast<void*>(GetProcAddress(sap, "StandinSapAnswer")));
+    auto calls = reinterpret_cast<StandinSapCallsFn>(
+        reinterpret_cast<void*>(GetProcAddress(sap, "StandinSapCalls")));
+    ASSERT_TRUE(answer && calls);
+    struct Case {
+        int32_t selection, first, later;
+        bool ok;
+        int32_t request, callCount;
+        const char* code;
+    } cases[] = {
+        {1083, 0, 0, true, 1, 1, "01"},  {1088, 0, 0, true, 6, 1, "06"},
+        {1090, 0, 0, true, 5, 1, "05"},  {1084, 1, 0, true, 2, 2, "02"},
+        {1085, 1, 7, false, 3, 2, "03"},
+    };
+    for (const Case& c : cases) {
+        app->settings().Record().word[qor::sw::SAP_GUI_ID_SELECTION] = c.selection;
+        doc()->ReadSettings();
+        answer(c.first, c.later, "PRD");
+        char out[256] = "";
+        log_start = ReadLog().size();
+        EXPECT_EQ(doc()->GetSapId(nullptr, out), c.ok) << c.selection;
+        int32_t request = 0, wait = 0;
+        EXPECT_EQ(calls(&request, &wait), c.callCount);
+        EXPECT_EQ(request, c.request);
+        EXPECT_EQ(wait, 30);
+        EXPECT_STREQ(doc()->sap_code(), c.code);
+        if (c.ok)
+            EXPECT_STREQ(out, "PRD");
+        else
+            EXPECT_NE(NewLog().find("Error getting SAP ID info; Rc = 7"), std::string::npos);
+    }
+    // Disabled: no call at all.
+    app->settings().Record().word[qor::sw::SAP_GUI_ID_DISABLE] = 1;
+    log_start = ReadLog().size();
+    doc()->ReadSettings();
+    EXPECT_NE(NewLog().find("The R/3 ID Collection has been disabled."), std::string::npos);
+    answer(0, 0, "X");
+    char out[256] = "";
+    EXPECT_FALSE(doc()->GetSapId(nullptr, out));
+    EXPECT_EQ(calls(nullptr, nullptr), 0);
+}
+
+TEST_F(Doc, CloseReleasesHooksBeforeTheViewAndEmptiesTheStore) {
+    Pack("a", kNotepad);
+    ASSERT_TRUE(Begin());
+    qor::CAgentData* store = doc()->store();
+    ASSERT_NE(store, nullptr);
+    // One finished and one unfinished transaction.
+    store->MAPCreateData(101, 1, 9, 0.0f, false);
+    store->MAPCreateData(102, 2, 2, 0.0f, false);
+    ASSERT_EQ(store->Count(), 2u);
+    log_start = ReadLog().size();
+    Close();
+    std::string log = NewLog();
+    size_t release = log.find("Releasing hooks...");
+    size_t freed = log.find("ViewData freed @ 0x");
+    size_t unloaded = log.find("QorHook.DLL unloaded");
+    ASSERT_NE(release, std::string::npos) << log;
+    ASSERT_NE(freed, std::string::npos) << log;
+    EXPECT_LT(release, freed);
+    EXPECT_LT(unloaded, freed);
+    EXPECT_EQ(Count(log, "ViewData freed @ 0x"), 2);
+    EXPECT_EQ(qor::SharedView(), nullptr);
+    EXPECT_EQ(CAgentDoc::CallWndProcHook(), nullptr);
+    EXPECT_EQ(CAgentDoc::GetMessageHook(), nullptr);
+    EXPECT_EQ(GetModuleHandleA((StandinDir() + "QorHook.dll").c_str()), nullptr);
+}
+
+TEST_F(Doc, CitrixCloseRuleWithUseCountTwo) {
+    ASSERT_TRUE(Begin());
+    qor::SharedMemory* m = qor::SharedView();
+    m->CitrixFlag = 1;
+    m->CitrixUseCount = 2;
+    log_start = ReadLog().size();
+    EXPECT_FALSE(doc()->CanCloseFrame(app->MainFrame()));
+    EXPECT_EQ(m->CitrixUseCount, 1);
+    EXPECT_TRUE(doc()->CanCloseFrame(app->MainFrame()));
+    EXPECT_EQ(m->CitrixUseCount, 0);
+    std::string log = NewLog();
+    EXPECT_NE(log.find("CanCloseFrame() Citrix use count 1, cannot close"), std::string::npos);
+    EXPECT_NE(log.find("CanCloseFrame() Citrix use count 0, closing Collector."),
+              std::string::npos);
+    // A second instance's start adds one use.
+    m->CitrixUseCount = 1;
+    app->CheckCitrixStart();
+    EXPECT_EQ(m->CitrixUseCount, 2);
+    m->CitrixFlag = 0;
+    app->CheckCitrixStart();
+    EXPECT_EQ(m->CitrixUseCount, 2);
+}
+
+TEST_F(Doc, CitrixUserCountFile) {
+    ASSERT_TRUE(Begin());
+    std::string path = work + "\\CitrixUsers";
+    qor::CitrixUserCount count(path);
+    count.SetLockRetries(3, 10);
+    log_start = ReadLog().size();
+    // No file: created with 1.
+    EXPECT_EQ(count.Increment(2), qor::CitrixUserCount::Start::Counted);
+    EXPECT_EQ(ReadFile(path), std::string("\x01\0\0\0", 4));
+    EXPECT_EQ(count.Increment(2), qor::CitrixUserCount::Start::Counted);
+    EXPECT_EQ(count.Read(), 2u);
+    // Limit reached.
+    EXPECT_EQ(count.Increment(2), qor::CitrixUserCount::Start::Refused);
+    EXPECT_EQ(count.Read(), 2u);
+    EXPECT_NE(NewLog().find("Citrix Global user count 2 exceeded user 3 not started."),
+              std::string::npos);
+    // A lock held by another process past the retries.
+    std::string tag = std::to_string(GetCurrentProcessId());
+    std::string ready_name = "QorDocTestReady" + tag, quit_name = "QorDocTestQuit" + tag;
+    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, ready_name.c_str());
+    HANDLE quit = CreateEventA(nullptr, TRUE, FALSE, quit_name.c_str());
+    std::string command = "\"" + ProgramFolder() + "doc_test_helper.exe\" lock \"" + path + "\" " +
+                          ready_name + " " + quit_name;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::vector<char> line(command.begin(), command.end());
+    line.push_back(0);
+    ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &si, &pi));
+    ASSERT_EQ(WaitForSingleObject(ready, 30000), WAIT_OBJECT_0);
+    log_start = ReadLog().size();
+    EXPECT_EQ(count.Increment(5), qor::CitrixUserCount::Start::Refused);
+    EXPECT_FALSE(count.Decrement());
+    std::string log = NewLog();
+    EXPECT_NE(log.find("Unable to lock Citrix Global user count, cannot update, abort start."),
+              std::string::npos);
+    EXPECT_NE(log.find("Cannot lock Citrix Global user count, cannot update!"), std::string::npos);
+    SetEvent(quit);
+    WaitForSingleObject(pi.hProcess, 30000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    CloseHandle(ready);
+    CloseHandle(quit);
+    EXPECT_EQ(count.Read(), 2u);
+    // Down to 0 and it stays there.
+    EXPECT_TRUE(count.Decrement());
+    EXPECT_TRUE(count.Decrement());
+    EXPECT_TRUE(count.Decrement());
+    EXPECT_EQ(ReadFile(path), std::string("\0\0\0\0", 4));
+    // Maximum 0 refuses even a count of 0.
+    EXPECT_EQ(count.Increment(0), qor::CitrixUserCount::Start::Refused);
+    EXPECT_TRUE(count.Delete());
+    EXPECT_EQ(count.Read(), 0u);
+    // The application counts down only what it counted up.
+    app->SetCitrixUserCountPath(path);
+    app->DecrementCitrixUserCount();
+    EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(app->IncrementCitrixUserCount());
+    EXPECT_TRUE(app->citrix_counted());
+    app->DecrementCitrixUserCount();
+    app->DecrementCitrixUserCount();
+    EXPECT_EQ(app->ReadCitrixUserCount(), 0u);
+    EXPECT_FALSE(app->citrix_counted());
+}
+
+struct ShutCase {
+    bool byCommand;
+    std::vector<ManagerRecord::Kind> kinds;
+};
+
+TEST_F(Doc, ShutDownRecordsInOrder) {
+    const ShutCase cases[] = {
+        {false, {ManagerRecord::Error, ManagerRecord::Settings, ManagerRecord::Status}},
+        {true, {ManagerRecord::Settings, ManagerRecord::Status}},
+    };
+    for (const ShutCase& c : cases) {
+        ASSERT_TRUE(Begin());
+        app->set_stopped_by_command(c.byCommand);
+        size_t before = app->manager_outbox().size();
+        PostMessageA(app->main_hwnd(), WM_CLOSE, 0, 0);
+        app->Run();
+        log_start = ReadLog().size();
+        app->ExitInstance();
+        const std::vector<ManagerRecord>& out = app->manager_outbox();
+        ASSERT_EQ(out.size() - before, c.kinds.size());
+        for (size_t i = 0; i < c.kinds.size(); ++i)
+            EXPECT_EQ(out[before + i].kind, c.kinds[i]) << i;
+        if (!c.byCommand) {
+            EXPECT_EQ(out[before].code, 4);
+        }
+        EXPECT_EQ(out.back().text, "OFF");
+        std::string log = NewLog();
+        EXPECT_NE(log.find("SDS Manager not shutdown, another instance of Tarnex active"),
+                  std::string::npos);
+        EXPECT_NE(log.find("Tarnex Collector has terminated..."), std::string::npos);
+        app.reset();
+        // The instance mutex is free again.
+        HANDLE mutex = OpenMutexA(SYNCHRONIZE, FALSE, kInstanceMutexName);
+        if (mutex) {
+            EXPECT_EQ(WaitForSingleObject(mutex, 0), static_cast<DWORD>(WAIT_OBJECT_0));
+            ReleaseMutex(mutex);
+            CloseHandle(mutex);
+        }
+    }
+}
+
+TEST_F(Doc, RecycleRestartsWithTheNewMode) {
+    ASSERT_TRUE(Begin());
+    std::string out = work + "\\restart.txt";
+    SetEnvironmentVariableA("QOR_ECHO_OUT", out.c_str());
+    std::string probe = ProgramFolder() + "doc_test_helper.exe";
+    app->set_recycle(true);
+    app->set_new_mode("normal");
+    app->set_restart_program(probe);
+    PostMessageA(app->main_hwnd(), WM_CLOSE, 0, 0);
+    app->Run();
+    app->ExitInstance();
+    // The program by its quoted path; this run's own arguments follow with the new mode.
+    const std::string& command = app->restart_command();
+    EXPECT_EQ(command.rfind("\"" + probe + "\" ", 0), 0u) << command;
+    ASSERT_GE(command.size(), 8u);
+    EXPECT_EQ(command.substr(command.size() - 8), " -normal") << command;
+    std::string line;
+    for (int i = 0; i < 500 && line.empty(); ++i) {
+        line = ReadFile(out);
+        if (line.empty())
+            Sleep(20);
+    }
+    EXPECT_EQ(line, command);
+    app.reset();
+    SetEnvironmentVariableA("QOR_ECHO_OUT", nullptr);
+}
+
+TEST_F(Doc, ServiceNoticesOnlyAsTheSystemAccount) {
+    ASSERT_TRUE(Begin());
+    struct Case {
+        bool system;
+        bool logged;
+    } cases[] = {{false, false}, {true, true}};
+    for (const Case& c : cases) {
+        g_system = c.system;
+        log_start = ReadLog().size();
+        app->NotifyQorSvc(kSvcCollectorStopping);
+        app->StopQorSvc();
+        std::string log = NewLog();
+        // No QorSvc is installed here: the service manager answers that it does not exist.
+        EXPECT_EQ(log.find("Cannot OpenService for user codes rc=1060") != std::string::npos,
+                  c.logged)
+            << log;
+        EXPECT_EQ(log.find("Cannot OpenService rc=1060") != std::string::npos, c.logged) << log;
+    }
+    g_system = false;
+}
+
+} // namespace

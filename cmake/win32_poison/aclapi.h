@@ -1,0 +1,1 @@
+#error "aclapi.h in window-free code: it belongs in platform/ or shell/"

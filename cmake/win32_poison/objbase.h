@@ -1,0 +1,1 @@
+#error "objbase.h in window-free code: it belongs in platform/ or shell/"

@@ -1,0 +1,1 @@
+#error "ole2.h in window-free code: it belongs in platform/ or shell/"

@@ -1,0 +1,1 @@
+#error "sddl.h in window-free code: it belongs in platform/ or shell/"

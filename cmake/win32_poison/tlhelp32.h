@@ -1,0 +1,1 @@
+#error "tlhelp32.h in window-free code: it belongs in platform/ or shell/"

@@ -1,0 +1,1 @@
+#error "winnt.h in window-free code: it belongs in platform/ or shell/"

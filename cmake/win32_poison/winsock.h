@@ -1,0 +1,1 @@
+#error "winsock.h in window-free code: it belongs in platform/ or shell/"

@@ -1,0 +1,1 @@
+#error "winsock2.h in window-free code: it belongs in platform/ or shell/"

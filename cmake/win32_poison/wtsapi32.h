@@ -1,0 +1,1 @@
+#error "wtsapi32.h in window-free code: it belongs in platform/ or shell/"
