@@ -10,6 +10,7 @@
 // - Wine keeps no access list for a service: the access list test reads the list that
 //   -Install sets, not what the service manager enforces.
 #include "nt_service.h"
+#include "scratch_folder.h"
 #include "service_handle.h"
 
 #include <gtest/gtest.h>
@@ -21,22 +22,16 @@
 
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::string ThisFolder() {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string p = path;
-    return p.substr(0, p.rfind('\\') + 1);
-}
-
 // build\win32\service\ -> build\win32\bin\...
 std::string Built(const char* name) {
-    return ThisFolder() + "..\\bin\\" + name;
+    return test_folders::ProgramFolder() + "..\\bin\\" + name;
 }
 
 std::string ReadAll(const std::string& path) {
@@ -175,38 +170,18 @@ void EndProcess(DWORD pid) {
     }
 }
 
-void RemoveTree(const std::string& folder) {
-    WIN32_FIND_DATAA e;
-    HANDLE f = FindFirstFileA((folder + "*").c_str(), &e);
-    if (f != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string name = e.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            if (e.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(folder + name + "\\");
-            else
-                DeleteFileA((folder + name).c_str());
-        } while (FindNextFileA(f, &e));
-        FindClose(f);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
-
 struct Svc : ::testing::Test {
+    std::unique_ptr<test_folders::ScratchFolder> scratch;
     std::string root, bin;
 
     void SetUp() override {
-        char tmp[MAX_PATH] = {};
-        GetTempPathA(sizeof tmp, tmp);
         // A blank in the path: the registration must quote it.
-        root = std::string(tmp) + "qorsvc test " + std::to_string(GetCurrentProcessId()) + "\\";
+        scratch = std::make_unique<test_folders::ScratchFolder>("qorsvc test ");
+        root = scratch->path() + "\\";
         bin = root + "bin\\";
-        RemoveTree(root);
-        CreateDirectoryA(root.c_str(), nullptr);
         CreateDirectoryA(bin.c_str(), nullptr);
         ASSERT_TRUE(CopyFileA(Built("QorSvc.exe").c_str(), (bin + "QorSvc.exe").c_str(), FALSE));
-        ASSERT_TRUE(CopyFileA((ThisFolder() + "collector_standin.exe").c_str(),
+        ASSERT_TRUE(CopyFileA((test_folders::ProgramFolder() + "collector_standin.exe").c_str(),
                               (bin + "qoragent.exe").c_str(), FALSE));
         Remove();
     }
@@ -215,7 +190,7 @@ struct Svc : ::testing::Test {
         for (const std::string& log : {StandinLog(), ReadAll(root + "foreign\\standin.log")})
             for (const StandinStart& s : Starts(log))
                 EndProcess(s.pid);
-        RemoveTree(root);
+        scratch.reset();
     }
     // No QorSvc left from an earlier run.
     void Remove() {
@@ -375,7 +350,7 @@ TEST(SvcAccessList, UserControlsForSystemAndAdministratorsOnly) {
 TEST_F(Svc, StartsWatchesRelaunchesAdoptsAndStopsTheCollector) {
     const std::string foreign = root + "foreign\\";
     CreateDirectoryA(foreign.c_str(), nullptr);
-    ASSERT_TRUE(CopyFileA((ThisFolder() + "collector_standin.exe").c_str(),
+    ASSERT_TRUE(CopyFileA((test_folders::ProgramFolder() + "collector_standin.exe").c_str(),
                           (foreign + "qoragent.exe").c_str(), FALSE));
     STARTUPINFOA si{};
     si.cb = sizeof si;
