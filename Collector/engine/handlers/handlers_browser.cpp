@@ -1,8 +1,6 @@
 // Browser page loads timed from status-bar texts, and scrolling interest.
-#include <windows.h>
 
 #include "agent_log.h"
-#include "agent_view.h"
 #include "behavior_manager.h"
 #include "handler_row_text.h"
 #include "handler_text.h"
@@ -58,28 +56,28 @@ void CTransactionHandlers::BrowserTitles(const Note& n, bool pidOnly, int row, c
                                          const std::string& title, const std::string& exe,
                                          const std::string& appName) {
     const uint32_t pid = n.b.Pid, tid = n.b.Tid;
-    c_.View->SetItem(row, kColTransaction, t.c_str(), "OnStatusUpdate", __LINE__);
-    c_.View->SetItem(row, kColTitle, title.c_str(), "OnStatusUpdate", __LINE__);
+    c_.List->SetItem(row, kColTransaction, t.c_str(), "OnStatusUpdate", __LINE__);
+    c_.List->SetItem(row, kColTitle, title.c_str(), "OnStatusUpdate", __LINE__);
     c_.Store->SetTransactionTitle(pid, tid, t.c_str(), title.c_str(), pidOnly, "OnStatusUpdate",
                                   __LINE__);
     if (App(n)) {
         if (c_.Store->SetApplNames(pid, tid, exe.c_str(), appName.c_str(), pidOnly))
             LogMsg(LOG_ERROR, AREA_ALWAYS, "OnStatusUpdate() %d", __LINE__);
         c_.Store->SetApplIndex(pid, tid, pidOnly, n.entry);
-        c_.View->SetModuleName(row, exe.c_str());
+        c_.List->SetModuleName(row, exe.c_str());
     }
 }
 
 void CTransactionHandlers::FinishBrowserRow(const Note& n, bool pidOnly, int row, int32_t state) {
     const uint32_t pid = n.b.Pid, tid = n.b.Tid;
     if (state == CONNECTING) {
-        c_.View->SetConnectTime(row, c_.Store->GetConnectTime(pid, tid, pidOnly));
-        c_.View->SetDownloadTime(row, 0);
+        c_.List->SetConnectTime(row, c_.Store->GetConnectTime(pid, tid, pidOnly));
+        c_.List->SetDownloadTime(row, 0);
     } else {
-        c_.View->SetDownloadTime(row, c_.Store->GetDownloadTime(pid, tid, pidOnly));
+        c_.List->SetDownloadTime(row, c_.Store->GetDownloadTime(pid, tid, pidOnly));
     }
-    c_.View->SetTotalTime(row, c_.Store->GetResponseTime(pid, tid, pidOnly));
-    c_.View->SetStatusItem(row, kColStatus, kStatusCompleted, kImageCompleted);
+    c_.List->SetTotalTime(row, c_.Store->GetResponseTime(pid, tid, pidOnly));
+    c_.List->SetStatusItem(row, kColStatus, kStatusCompleted, kImageCompleted);
     c_.Store->SetTransactionState(pid, tid, COMPLETED, pidOnly);
     c_.Store->ExcludeCheck(pid, tid, pidOnly);
     c_.Store->ProcessAliases(pid, tid, pidOnly);
@@ -108,26 +106,26 @@ void CTransactionHandlers::NewBrowserSlot(const Note& n, bool pidOnly, int kind,
     const std::string key = RowKeyText(pid, tid);
     const float index = c_.Services->PerformanceIndex();
     const int browse = c_.Store->MAPCreateData(pid, tid, kind, index, pidOnly);
-    c_.View->FindCompletedRow(pid, tid, uint32_t(browse), int(pidOnly));
+    c_.List->FindCompletedRow(pid, tid, uint32_t(browse), int(pidOnly));
     const bool connecting = kind == CONNECTING;
-    int row = c_.View->InsertNewRow(connecting ? kStatusConnecting : kStatusDownloading);
-    c_.View->SetStatusItem(row, kColStatus, connecting ? kStatusConnecting : kStatusDownloading,
+    int row = c_.List->InsertNewRow(connecting ? kStatusConnecting : kStatusDownloading);
+    c_.List->SetStatusItem(row, kColStatus, connecting ? kStatusConnecting : kStatusDownloading,
                            connecting ? kImageNewRow : kImageDownloading);
     std::string transaction =
         connecting ? (frames && !t.empty() ? t : urlText) : (frames ? t : urlText);
-    c_.View->SetItem(row, kColTransaction, transaction.c_str(), "OnStatusUpdate", __LINE__);
-    c_.View->SetItem(row, kColTitle, title.c_str(), "OnStatusUpdate", __LINE__);
-    c_.View->SetItem(row, kColKey, key.c_str(), "OnStatusUpdate", __LINE__);
-    c_.View->SetItem(row, kColTime, LocalTimeOfDay().c_str(), "OnStatusUpdate", __LINE__);
-    c_.View->SetConnectTime(row, 0);
-    c_.View->SetDownloadTime(row, 0);
-    c_.View->SetTotalTime(row, 0);
-    c_.View->SetBrowseTime(row, 0);
-    c_.View->SetInitialInterestText(type);
-    c_.View->SetCPI(row, index);
-    c_.View->SetClientTime(row, uint32_t(-1));
-    c_.View->SetNetworkTime(row, -1.0f);
-    c_.View->SetServerTime(row, uint32_t(-1));
+    c_.List->SetItem(row, kColTransaction, transaction.c_str(), "OnStatusUpdate", __LINE__);
+    c_.List->SetItem(row, kColTitle, title.c_str(), "OnStatusUpdate", __LINE__);
+    c_.List->SetItem(row, kColKey, key.c_str(), "OnStatusUpdate", __LINE__);
+    c_.List->SetItem(row, kColTime, LocalTimeOfDay().c_str(), "OnStatusUpdate", __LINE__);
+    c_.List->SetConnectTime(row, 0);
+    c_.List->SetDownloadTime(row, 0);
+    c_.List->SetTotalTime(row, 0);
+    c_.List->SetBrowseTime(row, 0);
+    c_.List->SetInitialInterestText(type);
+    c_.List->SetCPI(row, index);
+    c_.List->SetClientTime(row, uint32_t(-1));
+    c_.List->SetNetworkTime(row, -1.0f);
+    c_.List->SetServerTime(row, uint32_t(-1));
     c_.Store->SetTransactionTitle(pid, tid, transaction.c_str(), title.c_str(), pidOnly,
                                   "OnStatusUpdate", __LINE__);
     c_.Store->SetAppId(pid, tid, pidOnly, uint32_t(type));
@@ -145,7 +143,7 @@ void CTransactionHandlers::NewBrowserSlot(const Note& n, bool pidOnly, int kind,
 }
 
 void CTransactionHandlers::OnStatusUpdate(int sb, const NotificationCopy& copy) {
-    if (!c_.Shared || !c_.View)
+    if (!c_.Shared || !c_.List)
         return;
     Note n = Take(copy);
     const int32_t type = n.b.ApplicationType;
@@ -165,7 +163,7 @@ void CTransactionHandlers::OnStatusUpdate(int sb, const NotificationCopy& copy) 
     if (app && app->ModuleUrl[0] != '\0')
         urlText = FieldText(app->ModuleUrl, kTitleMax);
 
-    c_.View->SetStatusBarText(s.c_str());
+    c_.List->SetStatusBarText(s.c_str());
     if (c_.Settings->LogStatusMsg == 1)
         LogMsg(LOG_INFO, AREA_ALWAYS, "StatusLine=%s", s.c_str());
 
@@ -210,35 +208,35 @@ void CTransactionHandlers::OnStatusUpdate(int sb, const NotificationCopy& copy) 
             FramesName(c_.Settings->FramesUrlSelect), t.c_str(), title.c_str(), exe.c_str(),
             urlText.c_str(), u.c_str(), s.c_str());
 
-    int row = c_.View->FindConnectingRow(pid, tid);
+    int row = c_.List->FindConnectingRow(pid, tid);
     if (row >= 0) {
         if (c_.Settings->LogStatusMsg == 1)
             LogMsg(LOG_PATH, AREA_DATA_DOC, "Path(%s) ActiveSlot=%d SlotStatus=%s",
-                   "Active Slot Found", row, c_.View->GetItemText(row, kColStatus).c_str());
+                   "Active Slot Found", row, c_.List->GetItemText(row, kColStatus).c_str());
         if (!frames)
             BrowserTitles(n, pidOnly, row, t, title, exe, appName);
-        auto current = [&] { return c_.View->GetItemText(row, kColTransaction); };
+        auto current = [&] { return c_.List->GetItemText(row, kColTransaction); };
         switch (kind) {
         case COMPLETED: {
             if (frames)
                 BrowserTitles(n, pidOnly, row, t, title, exe, appName);
             if (!c_.Settings->EnableIe5Support) {
                 if (state0 == CONNECTING) {
-                    c_.View->SetConnectTime(row, c_.Store->GetConnectTime(pid, tid, pidOnly));
-                    c_.View->SetDownloadTime(row, 0);
+                    c_.List->SetConnectTime(row, c_.Store->GetConnectTime(pid, tid, pidOnly));
+                    c_.List->SetDownloadTime(row, 0);
                 } else {
-                    c_.View->SetDownloadTime(row, c_.Store->GetDownloadTime(pid, tid, pidOnly));
+                    c_.List->SetDownloadTime(row, c_.Store->GetDownloadTime(pid, tid, pidOnly));
                 }
-                c_.View->SetTotalTime(row, c_.Store->GetResponseTime(pid, tid, pidOnly));
+                c_.List->SetTotalTime(row, c_.Store->GetResponseTime(pid, tid, pidOnly));
             }
             if (state0 == INTERRUPTED) {
-                c_.View->SetStatusItem(row, kColStatus, kStatusInterrupted, kImageInterrupted);
+                c_.List->SetStatusItem(row, kColStatus, kStatusInterrupted, kImageInterrupted);
                 c_.Store->SetTransactionState(pid, tid, INTERRUPTED, pidOnly);
             } else if (state0 == STOPPED) {
-                c_.View->SetStatusItem(row, kColStatus, kStatusStopped, kImageStopped);
+                c_.List->SetStatusItem(row, kColStatus, kStatusStopped, kImageStopped);
                 c_.Store->SetTransactionState(pid, tid, STOPPED, pidOnly);
             } else {
-                c_.View->SetStatusItem(row, kColStatus, kStatusCompleted, kImageCompleted);
+                c_.List->SetStatusItem(row, kColStatus, kStatusCompleted, kImageCompleted);
                 c_.Store->SetTransactionState(pid, tid, COMPLETED, pidOnly);
             }
             c_.Store->ExcludeCheck(pid, tid, pidOnly);
@@ -253,11 +251,11 @@ void CTransactionHandlers::OnStatusUpdate(int sb, const NotificationCopy& copy) 
                 return;
             }
             if (state0 == CONNECTING)
-                c_.View->SetConnectTime(row, c_.Store->GetConnectTime(pid, tid, pidOnly));
+                c_.List->SetConnectTime(row, c_.Store->GetConnectTime(pid, tid, pidOnly));
             else
-                c_.View->SetDownloadTime(row, c_.Store->GetDownloadTime(pid, tid, pidOnly));
-            c_.View->SetTotalTime(row, c_.Store->GetResponseTime(pid, tid, pidOnly));
-            c_.View->SetStatusItem(row, kColStatus, kStatusDownloading, kImageDownloading);
+                c_.List->SetDownloadTime(row, c_.Store->GetDownloadTime(pid, tid, pidOnly));
+            c_.List->SetTotalTime(row, c_.Store->GetResponseTime(pid, tid, pidOnly));
+            c_.List->SetStatusItem(row, kColStatus, kStatusDownloading, kImageDownloading);
             c_.Store->SetTransactionState(pid, tid, DOWNLOADING, pidOnly);
             if (!frames) {
                 PathLog("Nothing done - Exit");
@@ -281,7 +279,7 @@ void CTransactionHandlers::OnStatusUpdate(int sb, const NotificationCopy& copy) 
             break;
         }
         case kSbUpdate: {
-            c_.View->SetDownloadTime(row, c_.Store->GetDownloadTime(pid, tid, pidOnly));
+            c_.List->SetDownloadTime(row, c_.Store->GetDownloadTime(pid, tid, pidOnly));
             c_.Store->StampActivity(pid, tid, pidOnly);
             if (!frames) {
                 PathLog("Nothing done - Exit");
@@ -308,9 +306,9 @@ void CTransactionHandlers::OnStatusUpdate(int sb, const NotificationCopy& copy) 
             if (frames)
                 BrowserTitles(n, pidOnly, row, t, title, exe, appName);
             if (now == CONNECTING || now == DOWNLOADING) {
-                c_.View->SetStatusItem(row, kColStatus, kStatusFailed, kImageFailed);
-                c_.View->SetDownloadTime(row, c_.Store->GetDownloadTime(pid, tid, pidOnly));
-                c_.View->SetTotalTime(row, c_.Store->GetResponseTime(pid, tid, pidOnly));
+                c_.List->SetStatusItem(row, kColStatus, kStatusFailed, kImageFailed);
+                c_.List->SetDownloadTime(row, c_.Store->GetDownloadTime(pid, tid, pidOnly));
+                c_.List->SetTotalTime(row, c_.Store->GetResponseTime(pid, tid, pidOnly));
                 c_.Store->SetTransactionState(pid, tid, CONNECT_FAILED, pidOnly);
                 c_.Store->ExcludeCheck(pid, tid, pidOnly);
                 c_.Store->ProcessAliases(pid, tid, pidOnly);
@@ -333,15 +331,15 @@ void CTransactionHandlers::OnStatusUpdate(int sb, const NotificationCopy& copy) 
 
 void CTransactionHandlers::Scroll(const Note& n) {
     const bool pidOnly = PidOnly(n);
-    int row = c_.View->FindLastRow(n.b.Pid, n.b.Tid);
+    int row = c_.List->FindLastRow(n.b.Pid, n.b.Tid);
     if (row < 0)
         return;
     int32_t level = c_.Store->AddBrowseInterest(n.b.Pid, n.b.Tid, pidOnly);
-    c_.View->SetBrowseInterestText(row, level);
+    c_.List->SetBrowseInterestText(row, level);
 }
 
 void CTransactionHandlers::OnScrolling(const NotificationCopy& copy) {
-    if (!c_.Shared || !c_.View) {
+    if (!c_.Shared || !c_.List) {
         LogMsg(LOG_ERROR, AREA_ALWAYS, "ERROR 02 (AgentDoc.OnScrolling) Internal memory error.");
         return;
     }
@@ -349,7 +347,7 @@ void CTransactionHandlers::OnScrolling(const NotificationCopy& copy) {
 }
 
 void CTransactionHandlers::OnCustomScrolling(const NotificationCopy& copy) {
-    if (!c_.View) {
+    if (!c_.List) {
         LogMsg(LOG_ERROR, AREA_ALWAYS,
                "ERROR 02 (AgentDoc.OnCustomScrolling) Internal memory error.");
         return;

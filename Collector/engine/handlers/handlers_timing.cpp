@@ -2,10 +2,8 @@
 // row keyed by the caller's process (and thread), updates and completes time it and split
 // the time, a stop closes it untimed. No behaviour module is needed; without one no
 // module's rules apply and nothing goes to ARM.
-#include <windows.h>
 
 #include "agent_log.h"
-#include "agent_view.h"
 #include "handler_row_text.h"
 #include "handler_text.h"
 #include "timing_api_rules.h"
@@ -17,7 +15,7 @@
 namespace qor {
 
 void CTransactionHandlers::OnPellamActivate(const NotificationCopy& copy) {
-    if (!c_.View || !c_.Shared)
+    if (!c_.List || !c_.Shared)
         return;
     const Note n = Take(copy);
     ApplicationEntry* records = c_.Shared->Applications;
@@ -32,25 +30,25 @@ void CTransactionHandlers::OnPellamActivate(const NotificationCopy& copy) {
         PellamComplete(timing::PELLAM_STOP, n);
 
     const int browse = c_.Store->MAPCreateData(pid, tid, ACTIVE, 0.0f, pidOnly);
-    const int last = c_.View->FindLastRow(pid, tid);
+    const int last = c_.List->FindLastRow(pid, tid);
     if (last >= 0)
-        c_.View->SetBrowseTime(last, uint32_t(browse));
+        c_.List->SetBrowseTime(last, uint32_t(browse));
 
-    const int row = c_.View->InsertNewRow(kStatusActive);
-    c_.View->SetStatusItem(row, kColStatus, kStatusActive, timing::kActiveImage);
-    c_.View->SetItem(row, kColKey, p.key, "OnPellamActivate", __LINE__);
-    c_.View->SetItem(row, kColTime, LocalTimeOfDay().c_str(), "OnPellamActivate", __LINE__);
-    c_.View->SetConnectTime(row, 0);
-    c_.View->SetDownloadTime(row, 0);
-    c_.View->SetTotalTime(row, 0);
-    c_.View->SetBrowseTime(row, 0);
-    c_.View->SetClientTime(row, 0);
-    c_.View->SetNetworkTime(row, 0.0f);
-    c_.View->SetServerTime(row, 0);
-    c_.View->SetCPI(row, 0.0f);
-    c_.View->SetInitialInterestText(timing::kTimingAppId);
-    c_.View->SetItem(row, kColTitle, p.title, "OnPellamActivate", __LINE__);
-    c_.View->SetItem(row, kColTransaction, p.transaction, "OnPellamActivate", __LINE__);
+    const int row = c_.List->InsertNewRow(kStatusActive);
+    c_.List->SetStatusItem(row, kColStatus, kStatusActive, timing::kActiveImage);
+    c_.List->SetItem(row, kColKey, p.key, "OnPellamActivate", __LINE__);
+    c_.List->SetItem(row, kColTime, LocalTimeOfDay().c_str(), "OnPellamActivate", __LINE__);
+    c_.List->SetConnectTime(row, 0);
+    c_.List->SetDownloadTime(row, 0);
+    c_.List->SetTotalTime(row, 0);
+    c_.List->SetBrowseTime(row, 0);
+    c_.List->SetClientTime(row, 0);
+    c_.List->SetNetworkTime(row, 0.0f);
+    c_.List->SetServerTime(row, 0);
+    c_.List->SetCPI(row, 0.0f);
+    c_.List->SetInitialInterestText(timing::kTimingAppId);
+    c_.List->SetItem(row, kColTitle, p.title, "OnPellamActivate", __LINE__);
+    c_.List->SetItem(row, kColTransaction, p.transaction, "OnPellamActivate", __LINE__);
 
     c_.Store->SetApiTransactionName(pid, tid, pidOnly, p.transaction);
     c_.Store->SetTransactionTitle(pid, tid, timing::kNotAvailable, p.transaction, pidOnly,
@@ -61,11 +59,11 @@ void CTransactionHandlers::OnPellamActivate(const NotificationCopy& copy) {
             LogMsg(LOG_ERROR, AREA_ALWAYS, "OnPellamActivate() %d", __LINE__);
         c_.Store->SetApplIndex(pid, tid, pidOnly, o.foundIndex);
     }
-    c_.View->SetModuleName(row, o.exe);
+    c_.List->SetModuleName(row, o.exe);
 }
 
 void CTransactionHandlers::OnPellamComplete(int kind, const NotificationCopy& copy) {
-    if (!c_.View || !c_.Shared)
+    if (!c_.List || !c_.Shared)
         return;
     PellamComplete(kind, Take(copy));
 }
@@ -91,8 +89,8 @@ void CTransactionHandlers::PellamComplete(int kind, const Note& n) {
     uint32_t download = 0;
     if (plan.takeDownloadTime) {
         download = c_.Store->GetDownloadTime(pid, tid, pidOnly);
-        c_.View->SetDownloadTime(row, download);
-        c_.View->SetTotalTime(row, download);
+        c_.List->SetDownloadTime(row, download);
+        c_.List->SetTotalTime(row, download);
     }
     if (plan.logUpdate)
         LogMsg(LOG_STATE, AREA_DATA_DOC,
@@ -101,7 +99,7 @@ void CTransactionHandlers::PellamComplete(int kind, const Note& n) {
                double(c_.Store->GetNetworkTime(pid, tid, pidOnly)),
                int(c_.Store->GetClientTime(pid, tid, pidOnly)));
     if (plan.markCompleted) {
-        c_.View->SetStatusItem(row, kColStatus, kStatusCompleted, timing::kCompletedImage);
+        c_.List->SetStatusItem(row, kColStatus, kStatusCompleted, timing::kCompletedImage);
         c_.Store->SetTransactionState(pid, tid, timing::kCompletedState, pidOnly);
         if (plan.applyModuleRules) {
             c_.Store->ExcludeCheck(pid, tid, pidOnly);
@@ -118,22 +116,22 @@ void CTransactionHandlers::PellamComplete(int kind, const Note& n) {
         in.networkTime = c_.Store->GetNetworkTime(pid, tid, pidOnly);
         const timing::SplitResult s = timing::SplitTimingTransaction(in);
         if (s.showReceiveSummary)
-            c_.View->SetStatusBarText(
+            c_.List->SetStatusBarText(
                 Cut(c_.Store->GetNetworkSummary(pid, tid, pidOnly), 79).c_str());
-        c_.View->SetServerTime(row, s.application);
+        c_.List->SetServerTime(row, s.application);
         c_.Store->SetServerTime(pid, tid, pidOnly, s.application);
-        c_.View->SetClientTime(row, s.client);
-        c_.View->SetNetworkTime(row, s.network);
+        c_.List->SetClientTime(row, s.client);
+        c_.List->SetNetworkTime(row, s.network);
         if (o.idsFrom >= 0)
-            c_.View->SetItem(row, kColTitle,
+            c_.List->SetItem(row, kColTitle,
                              FieldText(records[o.idsFrom].LastTitle, kTitleMax).c_str(),
                              "OnPellamComplete", __LINE__);
         c_.Store->SetClientNetworkTime(pid, tid, pidOnly, s.client, s.network);
         if (s.zeroTimeWarning)
             LogMsg(LOG_ERROR, AREA_ALWAYS, "%s PID=%d TID=%d ClientTime=%d NetworkTime=%.3f",
                    "OnPellamComplete()", int(pid), int(tid), int(s.client), double(s.network));
-        c_.View->SetDownloadTime(row, download);
-        c_.View->SetTotalTime(row, download);
+        c_.List->SetDownloadTime(row, download);
+        c_.List->SetTotalTime(row, download);
     }
 
     if (plan.reportToArm && o.index < ARM_CLASS_COUNT)
@@ -147,7 +145,7 @@ void CTransactionHandlers::PellamComplete(int kind, const Note& n) {
                     : std::string();
     char text[timing::kTransactionTextMax + 1];
     timing::ComposeClosingText(text, timing::kTransactionTextMax, serverName.c_str(), name.c_str());
-    c_.View->SetItem(row, kColTransaction, text, "OnPellamComplete", __LINE__);
+    c_.List->SetItem(row, kColTransaction, text, "OnPellamComplete", __LINE__);
     c_.Store->SetTransactionTitle(pid, tid, "", text, pidOnly, "OnPellamComplete", __LINE__);
     if (server != 0)
         CopyText(records[o.index].ModuleUrl, text);

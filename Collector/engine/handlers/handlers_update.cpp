@@ -1,9 +1,7 @@
 // Updates, the update time-out, window titles, matched status texts and the
 // segmentation status line.
-#include <windows.h>
 
 #include "agent_log.h"
-#include "agent_view.h"
 #include "behavior_manager.h"
 #include "handler_text.h"
 #include "transaction_handlers.h"
@@ -39,7 +37,7 @@ void CTransactionHandlers::OnCustomUpdate(const NotificationCopy& copy) {
 }
 
 void CTransactionHandlers::Update(Note& n) {
-    if (!c_.View || !c_.Shared)
+    if (!c_.List || !c_.Shared)
         return;
     std::string title = FieldText(n.b.Title, kTitleMax);
     std::string trans = FieldText(n.b.Trans, kTransMax);
@@ -92,37 +90,37 @@ void CTransactionHandlers::Update(Note& n) {
         auto httpTimes = [&] {
             const uint32_t connect = c_.Store->GetConnectTimeValue(pid, tid, pidOnly);
             const uint32_t download = c_.Store->CalculateHttpDownloadTime(pid, tid, pidOnly);
-            c_.View->SetConnectTime(row, connect);
-            c_.View->SetDownloadTime(row, download);
-            c_.View->SetTotalTime(row, connect + download);
+            c_.List->SetConnectTime(row, connect);
+            c_.List->SetDownloadTime(row, download);
+            c_.List->SetTotalTime(row, connect + download);
         };
         if (server != 0 && c_.Settings->EnableResponseTime) {
             const uint32_t client = c_.Store->GetClientTime(pid, tid, pidOnly);
             const float network = c_.Store->GetNetworkTime(pid, tid, pidOnly);
             const uint32_t download = c_.Store->GetDownloadTime(pid, tid, pidOnly);
-            c_.View->SetDownloadTime(row, download);
+            c_.List->SetDownloadTime(row, download);
             c_.Store->UpdateSdsElapsed(pid, tid, pidOnly);
             if (!custom) {
-                c_.View->SetClientTime(row, client);
-                c_.View->SetNetworkTime(row, network);
+                c_.List->SetClientTime(row, client);
+                c_.List->SetNetworkTime(row, network);
                 c_.Store->SetClientNetworkTime(pid, tid, pidOnly, client, network);
                 LogMsg(LOG_INFO, AREA_SDS_API,
                        "OnCustomUpdate() %s ClientTime %d DownloadTime %d NetWorkTime=%f", "Logged",
                        int(client), int(download), double(network));
-                c_.View->SetDownloadTime(row, download);
-                c_.View->SetTotalTime(row, download);
+                c_.List->SetDownloadTime(row, download);
+                c_.List->SetTotalTime(row, download);
             } else {
                 httpTimes();
             }
         } else {
             const uint32_t download = c_.Store->GetDownloadTime(pid, tid, pidOnly);
-            c_.View->SetDownloadTime(row, download);
+            c_.List->SetDownloadTime(row, download);
             if (!custom) {
-                c_.View->SetClientTime(row, 0);
-                c_.View->SetNetworkTime(row, 0.0f);
-                c_.View->SetServerTime(row, 0);
+                c_.List->SetClientTime(row, 0);
+                c_.List->SetNetworkTime(row, 0.0f);
+                c_.List->SetServerTime(row, 0);
                 c_.Store->SetServerTime(pid, tid, pidOnly, 0);
-                c_.View->SetTotalTime(row, download);
+                c_.List->SetTotalTime(row, download);
             } else {
                 httpTimes();
             }
@@ -140,7 +138,7 @@ void CTransactionHandlers::Update(Note& n) {
 
     trans = AppendStatusText(trans, c_.Store->GetStatusText(pid, tid, pidOnly));
     if (!trans.empty())
-        c_.View->SetItem(row, kColTitle, trans.c_str(), "OnCustomUpdate", __LINE__);
+        c_.List->SetItem(row, kColTitle, trans.c_str(), "OnCustomUpdate", __LINE__);
 
     if (!custom && urlControl == 0) {
         std::string apiName;
@@ -151,7 +149,7 @@ void CTransactionHandlers::Update(Note& n) {
                         : std::string("N/A");
         title = ServerTitle(server_name, apiName, kTitleMax);
         if (!apiFlag) {
-            c_.View->SetItem(row, kColTransaction, title.c_str(), "OnCustomUpdate", __LINE__);
+            c_.List->SetItem(row, kColTransaction, title.c_str(), "OnCustomUpdate", __LINE__);
             if (app)
                 CopyText(app->ModuleUrl, title.c_str());
             c_.Store->SetTransactionTitle(pid, tid, trans.c_str(), title.c_str(), pidOnly,
@@ -168,15 +166,15 @@ void CTransactionHandlers::Update(Note& n) {
             !BeginsNotAvailable(title)) {
             c_.Store->SetTransactionTitle(pid, tid, "", title.c_str(), pidOnly, "OnCustomUpdate",
                                           __LINE__);
-            c_.View->SetItem(row, kColTransaction, title.c_str(), "OnCustomUpdate", __LINE__);
+            c_.List->SetItem(row, kColTransaction, title.c_str(), "OnCustomUpdate", __LINE__);
             c_.Store->SetHttpUrlFlag(pid, tid, pidOnly, true);
         } else if (!title.empty()) {
             LogMsg(LOG_INFO, AREA_ALWAYS, "OnCustomUpdate #%d CurrentTitle=%s Lost=%s", __LINE__,
-                   c_.View->GetItemText(row, kColTransaction).c_str(), title.c_str());
+                   c_.List->GetItemText(row, kColTransaction).c_str(), title.c_str());
         }
         c_.Store->SetTransactionTitle(pid, tid, trans.c_str(), "", pidOnly, "OnCustomUpdate",
                                       __LINE__);
-        c_.View->SetItem(row, kColTitle, trans.c_str(), "OnCustomUpdate", __LINE__);
+        c_.List->SetItem(row, kColTitle, trans.c_str(), "OnCustomUpdate", __LINE__);
     }
 
     c_.Store->SetApplIndex(pid, tid, pidOnly, n.entry);
@@ -185,14 +183,14 @@ void CTransactionHandlers::Update(Note& n) {
             LogMsg(LOG_INFO, AREA_ALWAYS,
                    "OnCustomUpdate() pid=%d tid=%d AppIndex=%d ModName=%s line=%d", int(pid),
                    int(tid), n.entry, exe.c_str(), __LINE__);
-        c_.View->SetModuleName(row, exe.c_str());
+        c_.List->SetModuleName(row, exe.c_str());
     }
     if (!apiFlag && !custom)
         c_.Store->StampActivity(pid, tid, pidOnly);
 }
 
 void CTransactionHandlers::UpdateWindowTitle(const NotificationCopy& copy) {
-    if (!c_.View || !c_.Shared)
+    if (!c_.List || !c_.Shared)
         return;
     Note n = Take(copy);
     const std::string text = FieldText(n.b.Trans, 511);
@@ -214,14 +212,14 @@ void CTransactionHandlers::UpdateWindowTitle(const NotificationCopy& copy) {
     std::string title = TitleText(n, pidOnly);
     c_.Store->SetTransactionTitle(pid, tid, title.c_str(), "", pidOnly, "UpdateWindowTitle",
                                   __LINE__);
-    c_.View->SetItem(row, kColTitle, title.c_str(), "UpdateWindowTitle", __LINE__);
+    c_.List->SetItem(row, kColTitle, title.c_str(), "UpdateWindowTitle", __LINE__);
     LogMsg(LOG_PATH, AREA_ALWAYS,
            "UpdateWindowTitle() pid=%d tid=%d iPidFlag=%d nActiveSlot=%d Title=%s", int(pid),
            int(tid), int(pidOnly), row, title.c_str());
 }
 
 std::string CTransactionHandlers::OnApplStatusText(const NotificationCopy& copy) {
-    if (!c_.View || !c_.Shared)
+    if (!c_.List || !c_.Shared)
         return {};
     Note n = Take(copy);
     ApplicationEntry* app = App(n);
@@ -246,7 +244,7 @@ std::string CTransactionHandlers::OnApplStatusText(const NotificationCopy& copy)
 
 void CTransactionHandlers::ShowSegmentationStatus(uint32_t pid, uint32_t tid, bool pidOnly,
                                                   int code) {
-    if (!c_.Settings->DisplayDebugSegmentation || !c_.View)
+    if (!c_.Settings->DisplayDebugSegmentation || !c_.List)
         return;
     std::string text;
     if (code == 0)
@@ -255,7 +253,7 @@ void CTransactionHandlers::ShowSegmentationStatus(uint32_t pid, uint32_t tid, bo
         text = c_.Store->GetNetworkSummary(pid, tid, pidOnly) + " * ";
     else
         text = c_.Store->GetNetworkSummary(pid, tid, pidOnly);
-    c_.View->SetStatusBarText(Cut(text, 79).c_str());
+    c_.List->SetStatusBarText(Cut(text, 79).c_str());
 }
 
 } // namespace qor

@@ -1,18 +1,18 @@
 // The handlers of the transaction state machine: activation and completion, updates and
 // titles, browser status texts, downloads and the stop and interrupt keys. The document
 // owns one and forwards its notification members to it; everything the handlers touch
-// comes in through HandlerContext, so a test can give them a real view and store with a
+// comes in through HandlerContext, so a test can give them a list and a store with a
 // clock of its own.
 #pragma once
 
 #include "agent_data.h"
+#include "handler_services.h"
 #include "notification_copy.h"
 #include "shared_memory.h"
+#include "transaction_list.h"
 
 #include <cstdint>
 #include <string>
-
-class CAgentView;
 
 namespace qor {
 
@@ -32,26 +32,9 @@ struct HandlerSettings {
     bool DebugMode = false;
 };
 
-// What the handlers ask of the system and of the client-identity helper.
-class HandlerServices {
-public:
-    virtual ~HandlerServices() = default;
-    virtual float PerformanceIndex() = 0;
-    // Host name or dotted address of an IPv4 address (first octet in the low byte).
-    virtual std::string ServerName(uint32_t address, int resolve) = 0;
-    // Title of the process's first visible captioned top-level window, or empty.
-    virtual std::string WindowTitleOfProcess(uint32_t pid) = 0;
-    // Text of the URL control of the process's main window; "N/A" when there is none.
-    virtual std::string WindowUrlOfProcess(uint32_t pid, int32_t controlId) = 0;
-    // The SAP GUI identification behind a status-bar window and the selection code it was
-    // asked for ("01" to "06"); false when not identified.
-    virtual bool SapIdentification(uint32_t window, std::string& code,
-                                   std::string& identification) = 0;
-};
-
 struct HandlerContext {
     SharedMemory* Shared = nullptr; // null: not mapped
-    CAgentView* View = nullptr;     // null: no list view
+    TransactionList* List = nullptr; // null: no list
     CAgentData* Store = nullptr;
     CBehaviorManager* Behaviour = nullptr;
     AgentClock* Clock = nullptr;
@@ -133,6 +116,7 @@ private:
                        const std::string& appName);
     void Scroll(const Note& n);
     void FtpEnd(const Note& n, bool cancelled);
+    void FtpTimes(uint32_t pid, uint32_t tid);
     void ReportToArm(const Note& n, bool pidOnly, const std::string& appName);
     uint32_t HttpTimeout(const Note& n) const;
     bool HttpTimedOut(Note& n, bool pidOnly, const char* storeLabel, const char* completeLabel,
