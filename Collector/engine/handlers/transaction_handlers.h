@@ -114,6 +114,15 @@ private:
     void BrowserTitles(const Note& n, bool pidOnly, int row, const std::string& t,
                        const std::string& title, const std::string& exe,
                        const std::string& appName);
+    struct StatusEvent;
+    int32_t StatusLanguage(const Note& n, const std::string& statusText);
+    bool ReadStatus(int sb, const Note& n, StatusEvent& e);
+    bool RowStatus(StatusEvent& e);
+    void StatusTitles(const StatusEvent& e);
+    void StatusCompleted(const StatusEvent& e);
+    bool StatusDownloading(StatusEvent& e);
+    bool StatusBarUpdate(StatusEvent& e);
+    void StatusConnectFailed(const StatusEvent& e);
     void Scroll(const Note& n);
     void FtpEnd(const Note& n, bool cancelled);
     void FtpTimes(uint32_t pid, uint32_t tid);

@@ -819,7 +819,7 @@ qor::CTransactionHandlers* CAgentDoc::Handlers() {
     handler_services_->SetNetInfo(net_);
     qor::HandlerContext& c = handlers_->Context();
     c.Shared = qor::SharedView();
-    c.View = dynamic_cast<CAgentView*>(CollectorRows());
+    c.List = dynamic_cast<qor::TransactionList*>(CollectorRows());
     c.Store = store_.get();
     c.Behaviour = modules_.get();
     c.Clock = &store_parts_->clock;
