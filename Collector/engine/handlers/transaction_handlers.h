@@ -106,6 +106,12 @@ private:
     void Create(const char* label, Note& n, int previousRow, const std::string& trans,
                 const std::string& exe, const std::string& appName);
     void SapIdentity(const Note& n, bool pidOnly);
+    struct UpdateEvent;
+    bool ReadUpdate(Note& n, UpdateEvent& e);
+    void UpdateTimes(const Note& n, const UpdateEvent& e);
+    void UpdateServerTitle(const Note& n, const UpdateEvent& e, const std::string& trans);
+    void UpdateModuleTitle(const Note& n, const UpdateEvent& e, const std::string& trans,
+                           const std::string& moduleUrl);
     void Update(Note& n);
     void FinishBrowserRow(const Note& n, bool pidOnly, int row, int32_t state);
     void NewBrowserSlot(const Note& n, bool pidOnly, int kind, bool frames, const std::string& t,
