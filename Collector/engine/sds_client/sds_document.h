@@ -43,4 +43,50 @@ private:
     int32_t enableResponseTime_;
 };
 
+// Where the records' notifications go: the Collector's channel.
+class SdsNotifications {
+public:
+    virtual ~SdsNotifications() = default;
+    virtual void NotifyOnConnect(uint32_t pid, uint32_t tid, const char* url) = 0;
+    virtual void NotifyOnUrl(uint32_t pid, uint32_t tid, const char* url) = 0;
+    virtual void NotifyOnUpdate(uint32_t pid, uint32_t tid, int32_t module, uint32_t address,
+                                const char* exe) = 0;
+    virtual void NotifyOnComplete(uint32_t pid) = 0;
+    virtual void NotifyOnReceive(uint32_t pid, uint32_t tid) = 0;
+};
+
+// The store's side of the records with their notifications sent to a channel (null: the
+// notifications are dropped).
+class ChannelSdsDocument : public StoreSdsDocument {
+public:
+    ChannelSdsDocument(CAgentData& store, ApplicationEntry* apps, int32_t enableResponseTime,
+                       SdsNotifications* channel)
+        : StoreSdsDocument(store, apps, enableResponseTime), channel_(channel) {}
+
+    void NotifyOnConnect(uint32_t pid, uint32_t tid, const char* url) override {
+        if (channel_)
+            channel_->NotifyOnConnect(pid, tid, url);
+    }
+    void NotifyOnUrl(uint32_t pid, uint32_t tid, const char* url) override {
+        if (channel_)
+            channel_->NotifyOnUrl(pid, tid, url);
+    }
+    void NotifyOnUpdate(uint32_t pid, uint32_t tid, int32_t module, uint32_t address,
+                        const char* exe) override {
+        if (channel_)
+            channel_->NotifyOnUpdate(pid, tid, module, address, exe);
+    }
+    void NotifyOnComplete(uint32_t pid) override {
+        if (channel_)
+            channel_->NotifyOnComplete(pid);
+    }
+    void NotifyOnReceive(uint32_t pid, uint32_t tid) override {
+        if (channel_)
+            channel_->NotifyOnReceive(pid, tid);
+    }
+
+private:
+    SdsNotifications* channel_;
+};
+
 } // namespace qor

@@ -135,6 +135,6 @@ void ReleaseCollectorNetInfo() {
     Host().ReleaseNetInfo();
 }
 
-qor::TransactionRows* CollectorRows() {
+qor::TransactionList* CollectorRows() {
     return ActiveView();
 }
