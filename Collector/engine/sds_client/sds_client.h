@@ -21,17 +21,22 @@ namespace qor {
 
 class CBehaviorManager;
 
-// What a record changes outside the client: the channel's injectors, the store's timing
-// and the application records of the shared memory. The document provides it.
-class SdsDocument {
+// Where the records' notifications go: the channel's injectors.
+class SdsNotifications {
 public:
-    virtual ~SdsDocument() = default;
+    virtual ~SdsNotifications() = default;
     virtual void NotifyOnConnect(uint32_t pid, uint32_t tid, const char* url) = 0;
     virtual void NotifyOnUrl(uint32_t pid, uint32_t tid, const char* url) = 0;
     virtual void NotifyOnUpdate(uint32_t pid, uint32_t tid, int32_t module, uint32_t address,
                                 const char* exe) = 0;
     virtual void NotifyOnComplete(uint32_t pid) = 0;
     virtual void NotifyOnReceive(uint32_t pid, uint32_t tid) = 0;
+};
+
+// What a record changes outside the client: its notifications, the store's timing and the
+// application records of the shared memory. The document provides it.
+class SdsDocument : public SdsNotifications {
+public:
     virtual bool OnSDSSend(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t address,
                            int32_t timingActive) = 0;
     virtual void SetSdsReceiveTick(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t tick) = 0;

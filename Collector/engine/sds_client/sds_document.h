@@ -43,18 +43,6 @@ private:
     int32_t enableResponseTime_;
 };
 
-// Where the records' notifications go: the Collector's channel.
-class SdsNotifications {
-public:
-    virtual ~SdsNotifications() = default;
-    virtual void NotifyOnConnect(uint32_t pid, uint32_t tid, const char* url) = 0;
-    virtual void NotifyOnUrl(uint32_t pid, uint32_t tid, const char* url) = 0;
-    virtual void NotifyOnUpdate(uint32_t pid, uint32_t tid, int32_t module, uint32_t address,
-                                const char* exe) = 0;
-    virtual void NotifyOnComplete(uint32_t pid) = 0;
-    virtual void NotifyOnReceive(uint32_t pid, uint32_t tid) = 0;
-};
-
 // The store's side of the records with their notifications sent to a channel (null: the
 // notifications are dropped).
 class ChannelSdsDocument : public StoreSdsDocument {
