@@ -56,9 +56,8 @@ CollectorEngine::CollectorEngine(const EnginePorts& ports, const StoreSettings& 
     env.PerformanceIndex = ports.PerformanceIndex;
     store_ = std::make_unique<CAgentData>(env, storeSettings);
     if (ports.Shared)
-        sds_ = std::make_unique<ChannelSdsDocument>(*store_, ports.Shared->Applications,
-                                                    SdsOptions{}.enableResponseTime,
-                                                    ports.SdsChannel);
+        sds_ = std::make_unique<ChannelSdsDocument>(
+            *store_, ports.Shared->Applications, SdsOptions{}.enableResponseTime, ports.SdsChannel);
     HandlerContext c;
     c.Shared = ports.Shared;
     c.List = ports.Rows;

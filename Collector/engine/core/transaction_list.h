@@ -44,8 +44,7 @@ public:
     virtual int FindFtpRow(uint32_t pid, uint32_t tid) = 0;
     virtual int FindRowByPid(uint32_t pid) = 0;
     // Also sets the found row's Browse column.
-    virtual int FindCompletedRow(uint32_t pid, uint32_t tid, uint32_t browseTime,
-                                 int pidFlag) = 0;
+    virtual int FindCompletedRow(uint32_t pid, uint32_t tid, uint32_t browseTime, int pidFlag) = 0;
 
     // Marks the first "Active" row from start on "Completed"; its index, or -1.
     virtual int CompleteActiveRows(int start) = 0;

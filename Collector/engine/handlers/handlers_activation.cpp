@@ -53,7 +53,7 @@ std::string CTransactionHandlers::TitleText(const Note& n, bool pidOnly) {
         std::string last = app ? FieldText(app->LastTitle, kTransMax) : std::string();
         return Cut(c_.Behaviour->ApplyTitleLevel(n.entry, last), kTransMax);
     }
-    return Cut(c_.Store->GetTransactionTitle(n.b.Pid, n.b.Tid, pidOnly), kTransMax);
+    return Cut(c_.Store->GetTransactionTitle({n.b.Pid, n.b.Tid, pidOnly}), kTransMax);
 }
 
 void CTransactionHandlers::SetToTitle(const Note& n, bool pidOnly, const std::string& text,
@@ -66,7 +66,8 @@ void CTransactionHandlers::ReportToArm(const Note& n, bool pidOnly, const std::s
     // Only an application of the class table has a transaction class to report through.
     if (n.entry < 0 || n.entry >= ARM_CLASS_COUNT)
         return;
-    c_.Store->ReportToArm(n.b.Pid, n.b.Tid, pidOnly, n.entry, appName.c_str(), n.b.ApplicationType);
+    c_.Store->ReportToArm({n.b.Pid, n.b.Tid, pidOnly}, n.entry, appName.c_str(),
+                          n.b.ApplicationType);
 }
 
 // ---- activation ----------------------------------------------------------------------------
@@ -135,13 +136,13 @@ void CTransactionHandlers::ActivateNormal(const char* label, Note& n) {
 
     int row = FindActive(n.b.Pid, n.b.Tid, pidOnly);
     if (row >= 0) {
-        const uint32_t response = c_.Store->GetResponseTime(n.b.Pid, n.b.Tid, pidOnly);
+        const uint32_t response = c_.Store->GetResponseTime({n.b.Pid, n.b.Tid, pidOnly});
         const bool shortOne = response < c_.Settings->InputSympathyTime;
         if (shortOne && (!IsSapType(type) || response == 0)) {
             Restart("OnCustomActivateNormal", n, row, false, title, trans, exe, appName);
             return;
         }
-        if (c_.Store->GetTransactionState(n.b.Pid, n.b.Tid, pidOnly) == ACTIVE) {
+        if (c_.Store->GetTransactionState({n.b.Pid, n.b.Tid, pidOnly}) == ACTIVE) {
             LogMsg(LOG_PATH, AREA_ALWAYS,
                    "OnCustomActivateNormal(%s) Pid=%d Tid=%d Slot=%d Marked Complete", label,
                    int(n.b.Pid), int(n.b.Tid), row);
@@ -186,13 +187,13 @@ void CTransactionHandlers::Complete(const char* label, Note& n) {
            FieldText(app->ModuleUrl).c_str(), exe.c_str());
     if (row < 0)
         return;
-    const uint32_t response = c_.Store->GetResponseTime(n.b.Pid, n.b.Tid, pidOnly);
+    const uint32_t response = c_.Store->GetResponseTime({n.b.Pid, n.b.Tid, pidOnly});
     if (response < c_.Settings->InputSympathyTime &&
         (!IsSapType(n.b.ApplicationType) || response == 0)) {
         Restart("OnCustomComplete", n, row, true, title, trans, exe, appName);
         return;
     }
-    if (c_.Store->GetTransactionState(n.b.Pid, n.b.Tid, pidOnly) != ACTIVE)
+    if (c_.Store->GetTransactionState({n.b.Pid, n.b.Tid, pidOnly}) != ACTIVE)
         return;
     Finish(FinishForm::Completion, n, row, response);
 }
@@ -218,15 +219,15 @@ void CTransactionHandlers::Restart(const char* label, Note& n, int row, bool fro
         title = "N/A";
     c_.Store->SetTransactionTitle(pid, tid, trans.c_str(), "", pidOnly, label, __LINE__);
     c_.List->SetItem(row, kColTitle, trans.c_str(), label, __LINE__);
-    if (!c_.Store->GetHttpUrlFlag(pid, tid, pidOnly) && !title.empty() &&
+    if (!c_.Store->GetHttpUrlFlag({pid, tid, pidOnly}) && !title.empty() &&
         !BeginsNotAvailable(title)) {
         c_.Store->SetTransactionTitle(pid, tid, "", title.c_str(), pidOnly, label, __LINE__);
         c_.List->SetItem(row, kColTransaction, title.c_str(), label, __LINE__);
         if (app->CustomMethod != 0)
-            c_.Store->SetHttpUrlFlag(pid, tid, pidOnly, true);
+            c_.Store->SetHttpUrlFlag({pid, tid, pidOnly}, true);
     }
-    c_.Store->SetAppId(pid, tid, pidOnly, uint32_t(n.b.ApplicationType));
-    c_.Store->SetApplIndex(pid, tid, pidOnly, n.entry);
+    c_.Store->SetAppId({pid, tid, pidOnly}, uint32_t(n.b.ApplicationType));
+    c_.Store->SetApplIndex({pid, tid, pidOnly}, n.entry);
     if (c_.Store->SetApplNames(pid, tid, exe.c_str(), appName.c_str(), pidOnly))
         LogMsg(LOG_ERROR, AREA_ALWAYS, "%s %d", who, __LINE__);
     if (fromCompletion)
@@ -249,7 +250,7 @@ void CTransactionHandlers::SapIdentity(const Note& n, bool pidOnly) {
     uint32_t window = c_.Shared->Applications[index].StatusBarWindow;
     std::string code, id;
     if (window != 0 && c_.Services->SapIdentification(window, code, id))
-        c_.Store->SetSapIdentity(n.b.Pid, n.b.Tid, pidOnly, code.c_str(), id.c_str());
+        c_.Store->SetSapIdentity({n.b.Pid, n.b.Tid, pidOnly}, code.c_str(), id.c_str());
 }
 
 void CTransactionHandlers::Finish(FinishForm form, Note& n, int row, uint32_t responseTime) {
@@ -267,7 +268,7 @@ void CTransactionHandlers::Finish(FinishForm form, Note& n, int row, uint32_t re
             trans = Cut(w, kTransMax);
             SetToTitle(n, pidOnly, trans, who, __LINE__);
             if (c_.Settings->TitleStyle != kTitleLevelStyle)
-                trans = Cut(c_.Store->GetTransactionTitle(pid, tid, pidOnly), kTransMax);
+                trans = Cut(c_.Store->GetTransactionTitle({pid, tid, pidOnly}), kTransMax);
         }
     }
     c_.List->SetStatusItem(row, kColStatus, kStatusCompleted, kImageCompleted);
@@ -295,16 +296,16 @@ void CTransactionHandlers::Finish(FinishForm form, Note& n, int row, uint32_t re
 
     c_.Store->SetTransactionTitle(pid, tid, trans.c_str(), "", pidOnly, who, __LINE__);
     c_.List->SetItem(row, kColTitle, trans.c_str(), who, __LINE__);
-    if (!c_.Store->GetHttpUrlFlag(pid, tid, pidOnly) && !title.empty() &&
+    if (!c_.Store->GetHttpUrlFlag({pid, tid, pidOnly}) && !title.empty() &&
         !BeginsNotAvailable(title)) {
         c_.Store->SetTransactionTitle(pid, tid, "", title.c_str(), pidOnly, who, __LINE__);
         c_.List->SetItem(row, kColTransaction, title.c_str(), who, __LINE__);
         if (app->CustomMethod != 0)
-            c_.Store->SetHttpUrlFlag(pid, tid, pidOnly, true);
+            c_.Store->SetHttpUrlFlag({pid, tid, pidOnly}, true);
     }
-    c_.Store->ExcludeCheck(pid, tid, pidOnly);
-    c_.Store->ProcessAliases(pid, tid, pidOnly);
-    c_.Store->SetApplIndex(pid, tid, pidOnly, n.entry);
+    c_.Store->ExcludeCheck({pid, tid, pidOnly});
+    c_.Store->ProcessAliases({pid, tid, pidOnly});
+    c_.Store->SetApplIndex({pid, tid, pidOnly}, n.entry);
     ReportToArm(n, pidOnly, FieldText(app->AppName, kApplNameMax));
     LogMsg(LOG_PATH, activation ? AREA_ALWAYS : AREA_DATA_DOC,
            "%s Status=%s Pid=%d tid=%d Trans=%s Title=%s Totaltime=%d LM=%s", who, "Complete",
@@ -325,11 +326,11 @@ void CTransactionHandlers::Create(const char* label, Note& n, int previousRow,
     const std::string key = RowKeyText(pid, tid);
     const float index = c_.Services->PerformanceIndex();
     const int browse = c_.Store->MAPCreateData(pid, tid, ACTIVE, index, pidOnly);
-    c_.Store->SetStampedDownloadTime(pid, tid, pidOnly, app->StartTick,
+    c_.Store->SetStampedDownloadTime({pid, tid, pidOnly}, app->StartTick,
                                      int(app->SdsUpdate.PendingStart));
     int previous = previousRow >= 0 ? previousRow : c_.List->FindLastRow(pid, tid);
     if (previous >= 0) {
-        c_.Store->SetBrowseTime(pid, tid, pidOnly, uint32_t(browse));
+        c_.Store->SetBrowseTime({pid, tid, pidOnly}, uint32_t(browse));
         c_.List->SetBrowseTime(previous, uint32_t(browse));
     }
     LogMsg(LOG_INFO, AREA_SDS_API,
@@ -360,18 +361,18 @@ void CTransactionHandlers::Create(const char* label, Note& n, int previousRow,
         c_.List->SetConnectTime(row, connect);
         c_.List->SetDownloadTime(row, 0);
         c_.List->SetTotalTime(row, connect);
-        c_.Store->SaveHttpConnectTime(pid, tid, pidOnly, connect);
+        c_.Store->SaveHttpConnectTime({pid, tid, pidOnly}, connect);
         const std::string moduleUrl = FieldText(app->ModuleUrl);
         if (!moduleUrl.empty() && !BeginsNotAvailable(moduleUrl)) {
             c_.List->SetItem(row, kColTransaction, moduleUrl.c_str(), label, __LINE__);
             c_.Store->SetTransactionTitle(pid, tid, "", moduleUrl.c_str(), pidOnly, label,
                                           __LINE__);
-            c_.Store->SetHttpUrlFlag(pid, tid, pidOnly, true);
+            c_.Store->SetHttpUrlFlag({pid, tid, pidOnly}, true);
         }
-        c_.List->SetDownloadTime(row, c_.Store->CalculateHttpDownloadTime(pid, tid, pidOnly));
+        c_.List->SetDownloadTime(row, c_.Store->CalculateHttpDownloadTime({pid, tid, pidOnly}));
         LogMsg(LOG_PATH, AREA_DATA_DOC, "%s pid=%d tid=%d UrlFlag=%s Url=%s",
                "OnCustomActivateNormal", int(pid), int(tid),
-               c_.Store->GetHttpUrlFlag(pid, tid, pidOnly) ? "TRUE" : "FALSE",
+               c_.Store->GetHttpUrlFlag({pid, tid, pidOnly}) ? "TRUE" : "FALSE",
                FieldText(n.b.Url).c_str());
     } else {
         c_.List->SetClientTime(row, 0);
@@ -384,11 +385,11 @@ void CTransactionHandlers::Create(const char* label, Note& n, int previousRow,
     }
     c_.List->SetItem(row, kColTitle, NotAvailableIfEmpty(trans), label, __LINE__);
     c_.Store->SetTransactionTitle(pid, tid, trans.c_str(), "", pidOnly, label, __LINE__);
-    c_.Store->SetAppId(pid, tid, pidOnly, uint32_t(type));
+    c_.Store->SetAppId({pid, tid, pidOnly}, uint32_t(type));
     if (c_.Store->SetApplNames(pid, tid, exe.c_str(), appName.c_str(), pidOnly))
         LogMsg(LOG_ERROR, AREA_ALWAYS, "OnCustomActivateNormal() %d PID=%d TID=%d PIDFlag=%d %s",
                __LINE__, int(pid), int(tid), int(pidOnly), "*App Overlay Error*");
-    c_.Store->SetApplIndex(pid, tid, pidOnly, n.entry);
+    c_.Store->SetApplIndex({pid, tid, pidOnly}, n.entry);
     c_.List->SetModuleName(row, exe.c_str());
     app->StartTick = c_.Clock->Tick();
 }

@@ -63,7 +63,7 @@ void CTransactionHandlers::BrowserTitles(const Note& n, bool pidOnly, int row, c
     if (App(n)) {
         if (c_.Store->SetApplNames(pid, tid, exe.c_str(), appName.c_str(), pidOnly))
             LogMsg(LOG_ERROR, AREA_ALWAYS, "OnStatusUpdate() %d", __LINE__);
-        c_.Store->SetApplIndex(pid, tid, pidOnly, n.entry);
+        c_.Store->SetApplIndex({pid, tid, pidOnly}, n.entry);
         c_.List->SetModuleName(row, exe.c_str());
     }
 }
@@ -71,17 +71,17 @@ void CTransactionHandlers::BrowserTitles(const Note& n, bool pidOnly, int row, c
 void CTransactionHandlers::FinishBrowserRow(const Note& n, bool pidOnly, int row, int32_t state) {
     const uint32_t pid = n.b.Pid, tid = n.b.Tid;
     if (state == CONNECTING) {
-        c_.List->SetConnectTime(row, c_.Store->GetConnectTime(pid, tid, pidOnly));
+        c_.List->SetConnectTime(row, c_.Store->GetConnectTime({pid, tid, pidOnly}));
         c_.List->SetDownloadTime(row, 0);
     } else {
-        c_.List->SetDownloadTime(row, c_.Store->GetDownloadTime(pid, tid, pidOnly));
+        c_.List->SetDownloadTime(row, c_.Store->GetDownloadTime({pid, tid, pidOnly}));
     }
-    c_.List->SetTotalTime(row, c_.Store->GetResponseTime(pid, tid, pidOnly));
+    c_.List->SetTotalTime(row, c_.Store->GetResponseTime({pid, tid, pidOnly}));
     c_.List->SetStatusItem(row, kColStatus, kStatusCompleted, kImageCompleted);
     c_.Store->SetTransactionState(pid, tid, COMPLETED, pidOnly);
-    c_.Store->ExcludeCheck(pid, tid, pidOnly);
-    c_.Store->ProcessAliases(pid, tid, pidOnly);
-    c_.Store->StampActivity(pid, tid, pidOnly);
+    c_.Store->ExcludeCheck({pid, tid, pidOnly});
+    c_.Store->ProcessAliases({pid, tid, pidOnly});
+    c_.Store->StampActivity({pid, tid, pidOnly});
 }
 
 void CTransactionHandlers::NewBrowserSlot(const Note& n, bool pidOnly, int kind, bool frames,
@@ -128,7 +128,7 @@ void CTransactionHandlers::NewBrowserSlot(const Note& n, bool pidOnly, int kind,
     c_.List->SetServerTime(row, uint32_t(-1));
     c_.Store->SetTransactionTitle(pid, tid, transaction.c_str(), title.c_str(), pidOnly,
                                   "OnStatusUpdate", __LINE__);
-    c_.Store->SetAppId(pid, tid, pidOnly, uint32_t(type));
+    c_.Store->SetAppId({pid, tid, pidOnly}, uint32_t(type));
     if (connecting) {
         if (c_.Store->SetApplNames(pid, tid, exe.c_str(), "N/A", pidOnly))
             LogMsg(LOG_ERROR, AREA_ALWAYS,
@@ -138,7 +138,7 @@ void CTransactionHandlers::NewBrowserSlot(const Note& n, bool pidOnly, int kind,
     } else if (c_.Store->SetApplNames(pid, tid, exe.c_str(), appName.c_str(), pidOnly)) {
         LogMsg(LOG_ERROR, AREA_ALWAYS, "OnStatusUpdate() %d", __LINE__);
     }
-    c_.Store->SetApplIndex(pid, tid, pidOnly, n.entry);
+    c_.Store->SetApplIndex({pid, tid, pidOnly}, n.entry);
     PathLog(connecting ? "Connecting activity added - Exit" : "Downloading activity added - Exit");
 }
 
@@ -181,7 +181,7 @@ bool CTransactionHandlers::ReadStatus(int sb, const Note& n, StatusEvent& e) {
     const ApplicationEntry* app = App(n);
     e.appName = app ? FieldText(app->AppName, kApplNameMax) : std::string("Unknown");
     e.pidOnly = PidOnly(n);
-    e.state0 = c_.Store->GetTransactionState(e.pid, e.tid, e.pidOnly);
+    e.state0 = c_.Store->GetTransactionState({e.pid, e.tid, e.pidOnly});
     e.s = FieldText(n.b.StatusText, kTitleMax);
     e.u = ExtractUrl(e.s);
     e.title = FieldText(n.b.Title, kTitleMax);
@@ -236,12 +236,12 @@ void CTransactionHandlers::StatusCompleted(const StatusEvent& e) {
         StatusTitles(e);
     if (!c_.Settings->EnableIe5Support) {
         if (e.state0 == CONNECTING) {
-            c_.List->SetConnectTime(row, c_.Store->GetConnectTime(pid, tid, pidOnly));
+            c_.List->SetConnectTime(row, c_.Store->GetConnectTime({pid, tid, pidOnly}));
             c_.List->SetDownloadTime(row, 0);
         } else {
-            c_.List->SetDownloadTime(row, c_.Store->GetDownloadTime(pid, tid, pidOnly));
+            c_.List->SetDownloadTime(row, c_.Store->GetDownloadTime({pid, tid, pidOnly}));
         }
-        c_.List->SetTotalTime(row, c_.Store->GetResponseTime(pid, tid, pidOnly));
+        c_.List->SetTotalTime(row, c_.Store->GetResponseTime({pid, tid, pidOnly}));
     }
     if (e.state0 == INTERRUPTED) {
         c_.List->SetStatusItem(row, kColStatus, kStatusInterrupted, kImageInterrupted);
@@ -253,9 +253,9 @@ void CTransactionHandlers::StatusCompleted(const StatusEvent& e) {
         c_.List->SetStatusItem(row, kColStatus, kStatusCompleted, kImageCompleted);
         c_.Store->SetTransactionState(pid, tid, COMPLETED, pidOnly);
     }
-    c_.Store->ExcludeCheck(pid, tid, pidOnly);
-    c_.Store->ProcessAliases(pid, tid, pidOnly);
-    c_.Store->StampActivity(pid, tid, pidOnly);
+    c_.Store->ExcludeCheck({pid, tid, pidOnly});
+    c_.Store->ProcessAliases({pid, tid, pidOnly});
+    c_.Store->StampActivity({pid, tid, pidOnly});
     PathLog(e.frames ? "Frames support - Exit" : "Nothing done - Exit");
 }
 
@@ -269,10 +269,10 @@ bool CTransactionHandlers::StatusDownloading(StatusEvent& e) {
         return false;
     }
     if (e.state0 == CONNECTING)
-        c_.List->SetConnectTime(row, c_.Store->GetConnectTime(pid, tid, pidOnly));
+        c_.List->SetConnectTime(row, c_.Store->GetConnectTime({pid, tid, pidOnly}));
     else
-        c_.List->SetDownloadTime(row, c_.Store->GetDownloadTime(pid, tid, pidOnly));
-    c_.List->SetTotalTime(row, c_.Store->GetResponseTime(pid, tid, pidOnly));
+        c_.List->SetDownloadTime(row, c_.Store->GetDownloadTime({pid, tid, pidOnly}));
+    c_.List->SetTotalTime(row, c_.Store->GetResponseTime({pid, tid, pidOnly}));
     c_.List->SetStatusItem(row, kColStatus, kStatusDownloading, kImageDownloading);
     c_.Store->SetTransactionState(pid, tid, DOWNLOADING, pidOnly);
     if (!e.frames) {
@@ -292,7 +292,7 @@ bool CTransactionHandlers::StatusDownloading(StatusEvent& e) {
     if (c_.Settings->LogStatusMsg == 1)
         LogMsg(LOG_PATH, AREA_DATA_DOC, "Path(%s) CurrentUrl=%s Transaction=%s ExUrl=%s",
                "Complete - Downloading New Object", c.c_str(), e.t.c_str(), e.u.c_str());
-    FinishBrowserRow(e.n, pidOnly, row, c_.Store->GetTransactionState(pid, tid, pidOnly));
+    FinishBrowserRow(e.n, pidOnly, row, c_.Store->GetTransactionState({pid, tid, pidOnly}));
     e.kind = DOWNLOADING;
     return true;
 }
@@ -301,8 +301,8 @@ bool CTransactionHandlers::StatusDownloading(StatusEvent& e) {
 bool CTransactionHandlers::StatusBarUpdate(StatusEvent& e) {
     const uint32_t pid = e.pid, tid = e.tid;
     const int row = e.row;
-    c_.List->SetDownloadTime(row, c_.Store->GetDownloadTime(pid, tid, e.pidOnly));
-    c_.Store->StampActivity(pid, tid, e.pidOnly);
+    c_.List->SetDownloadTime(row, c_.Store->GetDownloadTime({pid, tid, e.pidOnly}));
+    c_.Store->StampActivity({pid, tid, e.pidOnly});
     if (!e.frames) {
         PathLog("Nothing done - Exit");
         return false;
@@ -327,16 +327,16 @@ bool CTransactionHandlers::StatusBarUpdate(StatusEvent& e) {
 void CTransactionHandlers::StatusConnectFailed(const StatusEvent& e) {
     const uint32_t pid = e.pid, tid = e.tid;
     const bool pidOnly = e.pidOnly;
-    const int32_t now = c_.Store->GetTransactionState(pid, tid, pidOnly);
+    const int32_t now = c_.Store->GetTransactionState({pid, tid, pidOnly});
     if (e.frames)
         StatusTitles(e);
     if (now == CONNECTING || now == DOWNLOADING) {
         c_.List->SetStatusItem(e.row, kColStatus, kStatusFailed, kImageFailed);
-        c_.List->SetDownloadTime(e.row, c_.Store->GetDownloadTime(pid, tid, pidOnly));
-        c_.List->SetTotalTime(e.row, c_.Store->GetResponseTime(pid, tid, pidOnly));
+        c_.List->SetDownloadTime(e.row, c_.Store->GetDownloadTime({pid, tid, pidOnly}));
+        c_.List->SetTotalTime(e.row, c_.Store->GetResponseTime({pid, tid, pidOnly}));
         c_.Store->SetTransactionState(pid, tid, CONNECT_FAILED, pidOnly);
-        c_.Store->ExcludeCheck(pid, tid, pidOnly);
-        c_.Store->ProcessAliases(pid, tid, pidOnly);
+        c_.Store->ExcludeCheck({pid, tid, pidOnly});
+        c_.Store->ProcessAliases({pid, tid, pidOnly});
     }
     PathLog(e.frames ? "Frames support - Exit" : "Nothing done - Exit");
 }
@@ -344,8 +344,8 @@ void CTransactionHandlers::StatusConnectFailed(const StatusEvent& e) {
 // A status text for the key's connecting or downloading row; true when a new row follows.
 bool CTransactionHandlers::RowStatus(StatusEvent& e) {
     if (c_.Settings->LogStatusMsg == 1)
-        LogMsg(LOG_PATH, AREA_DATA_DOC, "Path(%s) ActiveSlot=%d SlotStatus=%s",
-               "Active Slot Found", e.row, c_.List->GetItemText(e.row, kColStatus).c_str());
+        LogMsg(LOG_PATH, AREA_DATA_DOC, "Path(%s) ActiveSlot=%d SlotStatus=%s", "Active Slot Found",
+               e.row, c_.List->GetItemText(e.row, kColStatus).c_str());
     if (!e.frames)
         StatusTitles(e);
     switch (e.kind) {
@@ -360,7 +360,7 @@ bool CTransactionHandlers::RowStatus(StatusEvent& e) {
         StatusConnectFailed(e);
         return false;
     case kSubTitle:
-        c_.Store->SetSubTitle(e.pid, e.tid, e.pidOnly,
+        c_.Store->SetSubTitle({e.pid, e.tid, e.pidOnly},
                               Cut(e.s.size() > 6 ? e.s.substr(6) : "", kTitleMax).c_str());
         PathLog("Nothing done - Exit");
         return false;
@@ -387,7 +387,7 @@ void CTransactionHandlers::Scroll(const Note& n) {
     int row = c_.List->FindLastRow(n.b.Pid, n.b.Tid);
     if (row < 0)
         return;
-    int32_t level = c_.Store->AddBrowseInterest(n.b.Pid, n.b.Tid, pidOnly);
+    int32_t level = c_.Store->AddBrowseInterest({n.b.Pid, n.b.Tid, pidOnly});
     c_.List->SetBrowseInterestText(row, level);
 }
 

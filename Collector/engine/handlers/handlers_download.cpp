@@ -26,8 +26,8 @@ void CTransactionHandlers::FtpTimes(uint32_t pid, uint32_t tid) {
     const int row = c_.List->FindFtpRow(pid, tid);
     if (row < 0)
         return;
-    c_.List->SetDownloadTime(row, c_.Store->GetDownloadTime(pid, tid, false));
-    c_.List->SetTotalTime(row, c_.Store->GetResponseTime(pid, tid, false));
+    c_.List->SetDownloadTime(row, c_.Store->GetDownloadTime({pid, tid, false}));
+    c_.List->SetTotalTime(row, c_.Store->GetResponseTime({pid, tid, false}));
 }
 
 void CTransactionHandlers::OnFtpStart(const NotificationCopy& copy) {
@@ -91,7 +91,7 @@ void CTransactionHandlers::OnFtpStart(const NotificationCopy& copy) {
         c_.List->SetItem(row, kColTransaction, x.c_str(), "OnFtpStart", __LINE__);
     }
     c_.Store->SetTransactionTitle(pid, tid, x.c_str(), y.c_str(), false, "OnFtpStart", __LINE__);
-    c_.Store->SetAppId(pid, tid, false, uint32_t(n.b.ApplicationType));
+    c_.Store->SetAppId({pid, tid, false}, uint32_t(n.b.ApplicationType));
     c_.Store->SetTransactionState(pid, tid, FTPING, false);
     LogMsg(LOG_PATH, AREA_DATA_DOC, "%-28s pid=%d tid=%d nActiveSlot=%d appid%d Trans%s Title=%s",
            "OnFtpStart-Update", int(pid), int(tid), row, int(n.b.ApplicationType), x.c_str(),
@@ -114,7 +114,7 @@ void CTransactionHandlers::FtpEnd(const Note& n, bool cancelled) {
         c_.List->SetStatusItem(row, kColStatus, "FTPed", kImageFtped);
         c_.Store->SetTransactionState(pid, tid, FTPED, false);
     }
-    c_.Store->SetAppId(pid, tid, false, uint32_t(n.b.ApplicationType));
+    c_.Store->SetAppId({pid, tid, false}, uint32_t(n.b.ApplicationType));
     std::string x = c_.List->GetItemText(row, kColTransaction);
     if (x.empty())
         x = FieldText(n.b.CopyText);
@@ -130,14 +130,14 @@ void CTransactionHandlers::FtpEnd(const Note& n, bool cancelled) {
         y = FieldText(n.b.Title);
     c_.Store->SetTransactionTitle(pid, tid, x.c_str(), y.c_str(), false, who, __LINE__);
     if (!cancelled)
-        c_.Store->SetBrowseTime(pid, tid, false, 0);
+        c_.Store->SetBrowseTime({pid, tid, false}, 0);
     if (app) {
         const std::string exe = FieldText(n.b.Exe, kExeMax);
         if (c_.Store->SetApplNames(pid, tid, exe.c_str(), appName.c_str(), false))
             LogMsg(LOG_ERROR, AREA_ALWAYS, "%s() %d", who, __LINE__);
         c_.List->SetModuleName(row, exe.c_str());
     }
-    c_.Store->ReleaseDataEntry(pid, tid, false);
+    c_.Store->ReleaseDataEntry({pid, tid, false});
     LogMsg(LOG_PATH, AREA_DATA_DOC, "%-28s pid=%d tid=%d %d nActiveSlot=%d Trans=%s Title=%s", who,
            int(pid), int(tid), __LINE__, row, x.c_str(), y.c_str());
 }
@@ -163,14 +163,14 @@ void CTransactionHandlers::OnKeyStop(const NotificationCopy& copy) {
     int row = c_.List->FindConnectingRow(pid, tid);
     if (row < 0)
         return;
-    c_.List->SetDownloadTime(row, c_.Store->GetDownloadTime(pid, tid, pidOnly));
-    c_.List->SetTotalTime(row, c_.Store->GetResponseTime(pid, tid, pidOnly));
+    c_.List->SetDownloadTime(row, c_.Store->GetDownloadTime({pid, tid, pidOnly}));
+    c_.List->SetTotalTime(row, c_.Store->GetResponseTime({pid, tid, pidOnly}));
     c_.Store->SetTransactionState(pid, tid, STOPPED, pidOnly);
     c_.List->SetStatusItem(row, kColStatus, kStatusStopped, kImageStopped);
     c_.Store->SetTransactionTitle(pid, tid, FieldText(n.b.Url).c_str(),
                                   FieldText(n.b.Title).c_str(), pidOnly, "OnKeyStop", __LINE__);
-    c_.Store->ExcludeCheck(pid, tid, pidOnly);
-    c_.Store->ProcessAliases(pid, tid, pidOnly);
+    c_.Store->ExcludeCheck({pid, tid, pidOnly});
+    c_.Store->ProcessAliases({pid, tid, pidOnly});
     if (const ApplicationEntry* app = App(n)) {
         const std::string exe = FieldText(n.b.Exe, kExeMax);
         if (c_.Store->SetApplNames(pid, tid, exe.c_str(),
@@ -179,7 +179,7 @@ void CTransactionHandlers::OnKeyStop(const NotificationCopy& copy) {
         c_.List->SetModuleName(row, exe.c_str());
     }
     c_.Store->SetTransactionState(pid, tid, STOPPED, pidOnly);
-    c_.Store->ProcessAliases(pid, tid, pidOnly);
+    c_.Store->ProcessAliases({pid, tid, pidOnly});
 }
 
 void CTransactionHandlers::OnKeyInterrupt(int variant, const NotificationCopy& copy) {
@@ -201,17 +201,17 @@ void CTransactionHandlers::OnKeyInterrupt(int variant, const NotificationCopy& c
                                   FieldText(n.b.Title).c_str(), pidOnly, "OnKeyInterrupt",
                                   __LINE__);
     if (c_.Settings->EnableIe5Support && n.b.ApplicationType == 2) {
-        c_.Store->ExcludeCheck(pid, tid, pidOnly);
-        c_.Store->ProcessAliases(pid, tid, pidOnly);
+        c_.Store->ExcludeCheck({pid, tid, pidOnly});
+        c_.Store->ProcessAliases({pid, tid, pidOnly});
         c_.List->SetStatusItem(row, kColStatus, kStatusCompleted, kImageCompleted);
         c_.Store->SetTransactionState(pid, tid, COMPLETED, pidOnly);
     } else {
-        c_.List->SetDownloadTime(row, c_.Store->GetDownloadTime(pid, tid, pidOnly));
-        c_.List->SetTotalTime(row, c_.Store->GetResponseTime(pid, tid, pidOnly));
+        c_.List->SetDownloadTime(row, c_.Store->GetDownloadTime({pid, tid, pidOnly}));
+        c_.List->SetTotalTime(row, c_.Store->GetResponseTime({pid, tid, pidOnly}));
         c_.List->SetStatusItem(row, kColStatus, kStatusInterrupted, kImageInterrupted);
         c_.Store->SetTransactionState(pid, tid, INTERRUPTED, pidOnly);
-        c_.Store->ExcludeCheck(pid, tid, pidOnly);
-        c_.Store->ProcessAliases(pid, tid, pidOnly);
+        c_.Store->ExcludeCheck({pid, tid, pidOnly});
+        c_.Store->ProcessAliases({pid, tid, pidOnly});
     }
     if (const ApplicationEntry* app = App(n)) {
         const std::string exe = FieldText(n.b.Exe, kExeMax);

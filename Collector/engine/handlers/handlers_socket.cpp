@@ -85,13 +85,13 @@ void CTransactionHandlers::ElapsedTime(Note& n) {
         return;
     }
     const uint32_t pid = n.b.Pid, tid = n.b.Tid;
-    c_.Store->ExtendHttpConnectTime(pid, tid, pidOnly);
-    const uint32_t connect = c_.Store->GetConnectTimeValue(pid, tid, pidOnly);
-    const uint32_t download = c_.Store->CalculateHttpDownloadTime(pid, tid, pidOnly);
+    c_.Store->ExtendHttpConnectTime({pid, tid, pidOnly});
+    const uint32_t connect = c_.Store->GetConnectTimeValue({pid, tid, pidOnly});
+    const uint32_t download = c_.Store->CalculateHttpDownloadTime({pid, tid, pidOnly});
     c_.List->SetConnectTime(row, connect);
     c_.List->SetDownloadTime(row, download);
     c_.List->SetTotalTime(row, connect + download);
-    c_.Store->StampActivity(pid, tid, pidOnly);
+    c_.Store->StampActivity({pid, tid, pidOnly});
 }
 
 void CTransactionHandlers::OnHttpUrl(const NotificationCopy& copy) {
@@ -103,12 +103,12 @@ void CTransactionHandlers::OnHttpUrl(const NotificationCopy& copy) {
     if (row < 0)
         return;
     const std::string url = FieldText(n.b.Title, kTitleMax);
-    if (!c_.Store->GetHttpUrlFlag(n.b.Pid, n.b.Tid, pidOnly) && !url.empty() &&
+    if (!c_.Store->GetHttpUrlFlag({n.b.Pid, n.b.Tid, pidOnly}) && !url.empty() &&
         !StartsWithNa(url)) {
         c_.Store->SetTransactionTitle(n.b.Pid, n.b.Tid, "", url.c_str(), pidOnly, "OnHttpUrl",
                                       __LINE__);
         c_.List->SetItem(row, kColTransaction, url.c_str(), "OnHttpUrl", __LINE__);
-        c_.Store->SetHttpUrlFlag(n.b.Pid, n.b.Tid, pidOnly, true);
+        c_.Store->SetHttpUrlFlag({n.b.Pid, n.b.Tid, pidOnly}, true);
     }
     ElapsedTime(n);
 }
@@ -162,7 +162,7 @@ void CTransactionHandlers::OnWindowUrl(const NotificationCopy& copy) {
     std::memcpy(n.b.Url, url.data(), std::min(url.size(), sizeof n.b.Url - 1));
     c_.List->SetItem(row, kColTransaction, url.c_str(), "OnWindowUrl", __LINE__);
     if (app->CustomMethod != 0)
-        c_.Store->SetHttpUrlFlag(n.b.Pid, n.b.Tid, pidOnly, true);
+        c_.Store->SetHttpUrlFlag({n.b.Pid, n.b.Tid, pidOnly}, true);
 }
 
 } // namespace qor

@@ -50,14 +50,14 @@ void CTransactionHandlers::OnPellamActivate(const NotificationCopy& copy) {
     c_.List->SetItem(row, kColTitle, p.title, "OnPellamActivate", __LINE__);
     c_.List->SetItem(row, kColTransaction, p.transaction, "OnPellamActivate", __LINE__);
 
-    c_.Store->SetApiTransactionName(pid, tid, pidOnly, p.transaction);
+    c_.Store->SetApiTransactionName({pid, tid, pidOnly}, p.transaction);
     c_.Store->SetTransactionTitle(pid, tid, timing::kNotAvailable, p.transaction, pidOnly,
                                   "OnPellamActivate", __LINE__);
-    c_.Store->SetAppId(pid, tid, pidOnly, uint32_t(timing::kTimingAppId));
+    c_.Store->SetAppId({pid, tid, pidOnly}, uint32_t(timing::kTimingAppId));
     if (o.foundIndex >= 0) {
         if (c_.Store->SetApplNames(pid, tid, o.exe, o.appName, pidOnly))
             LogMsg(LOG_ERROR, AREA_ALWAYS, "OnPellamActivate() %d", __LINE__);
-        c_.Store->SetApplIndex(pid, tid, pidOnly, o.foundIndex);
+        c_.Store->SetApplIndex({pid, tid, pidOnly}, o.foundIndex);
     }
     c_.List->SetModuleName(row, o.exe);
 }
@@ -80,7 +80,7 @@ void CTransactionHandlers::PellamComplete(int kind, const Note& n) {
     const std::string name = FieldText(n.b.ApiTransaction, timing::kTransactionTextMax);
 
     const int row = FindActive(pid, tid, pidOnly);
-    const int32_t state = row >= 0 ? c_.Store->GetTransactionState(pid, tid, pidOnly) : 0;
+    const int32_t state = row >= 0 ? c_.Store->GetTransactionState({pid, tid, pidOnly}) : 0;
     const timing::PellamCompletionPlan plan =
         timing::PlanPellamCompletion(kind, row >= 0, state, haveModule);
     if (!plan.acts)
@@ -88,7 +88,7 @@ void CTransactionHandlers::PellamComplete(int kind, const Note& n) {
 
     uint32_t download = 0;
     if (plan.takeDownloadTime) {
-        download = c_.Store->GetDownloadTime(pid, tid, pidOnly);
+        download = c_.Store->GetDownloadTime({pid, tid, pidOnly});
         c_.List->SetDownloadTime(row, download);
         c_.List->SetTotalTime(row, download);
     }
@@ -96,14 +96,14 @@ void CTransactionHandlers::PellamComplete(int kind, const Note& n) {
         LogMsg(LOG_STATE, AREA_DATA_DOC,
                "OnPellamComplete(%s) Line=%d DownloadTime=%d NetworkTime=%f ClientTime=%d",
                "PELLAM_UPDATE", __LINE__, int(download),
-               double(c_.Store->GetNetworkTime(pid, tid, pidOnly)),
-               int(c_.Store->GetClientTime(pid, tid, pidOnly)));
+               double(c_.Store->GetNetworkTime({pid, tid, pidOnly})),
+               int(c_.Store->GetClientTime({pid, tid, pidOnly})));
     if (plan.markCompleted) {
         c_.List->SetStatusItem(row, kColStatus, kStatusCompleted, timing::kCompletedImage);
         c_.Store->SetTransactionState(pid, tid, timing::kCompletedState, pidOnly);
         if (plan.applyModuleRules) {
-            c_.Store->ExcludeCheck(pid, tid, pidOnly);
-            c_.Store->ProcessAliases(pid, tid, pidOnly);
+            c_.Store->ExcludeCheck({pid, tid, pidOnly});
+            c_.Store->ProcessAliases({pid, tid, pidOnly});
         }
     }
 
@@ -112,21 +112,21 @@ void CTransactionHandlers::PellamComplete(int kind, const Note& n) {
         in.download = download;
         in.responseTimeEnabled = c_.Settings->EnableResponseTime != 0;
         in.updateForm = plan.updateForm;
-        in.clientTime = c_.Store->GetClientTime(pid, tid, pidOnly);
-        in.networkTime = c_.Store->GetNetworkTime(pid, tid, pidOnly);
+        in.clientTime = c_.Store->GetClientTime({pid, tid, pidOnly});
+        in.networkTime = c_.Store->GetNetworkTime({pid, tid, pidOnly});
         const timing::SplitResult s = timing::SplitTimingTransaction(in);
         if (s.showReceiveSummary)
             c_.List->SetStatusBarText(
-                Cut(c_.Store->GetNetworkSummary(pid, tid, pidOnly), 79).c_str());
+                Cut(c_.Store->GetNetworkSummary({pid, tid, pidOnly}), 79).c_str());
         c_.List->SetServerTime(row, s.application);
-        c_.Store->SetServerTime(pid, tid, pidOnly, s.application);
+        c_.Store->SetServerTime({pid, tid, pidOnly}, s.application);
         c_.List->SetClientTime(row, s.client);
         c_.List->SetNetworkTime(row, s.network);
         if (o.idsFrom >= 0)
             c_.List->SetItem(row, kColTitle,
                              FieldText(records[o.idsFrom].LastTitle, kTitleMax).c_str(),
                              "OnPellamComplete", __LINE__);
-        c_.Store->SetClientNetworkTime(pid, tid, pidOnly, s.client, s.network);
+        c_.Store->SetClientNetworkTime({pid, tid, pidOnly}, s.client, s.network);
         if (s.zeroTimeWarning)
             LogMsg(LOG_ERROR, AREA_ALWAYS, "%s PID=%d TID=%d ClientTime=%d NetworkTime=%.3f",
                    "OnPellamComplete()", int(pid), int(tid), int(s.client), double(s.network));
@@ -135,7 +135,7 @@ void CTransactionHandlers::PellamComplete(int kind, const Note& n) {
     }
 
     if (plan.reportToArm && o.index < ARM_CLASS_COUNT)
-        c_.Store->ReportToArm(pid, tid, pidOnly, o.index, o.appName, timing::kTimingAppId);
+        c_.Store->ReportToArm({pid, tid, pidOnly}, o.index, o.appName, timing::kTimingAppId);
 
     if (!plan.closingSteps)
         return;
@@ -150,9 +150,9 @@ void CTransactionHandlers::PellamComplete(int kind, const Note& n) {
     if (server != 0)
         CopyText(records[o.index].ModuleUrl, text);
     if (plan.applyModuleRules)
-        c_.Store->ExcludeCheck(pid, tid, pidOnly);
-    c_.Store->StampActivity(pid, tid, pidOnly);
-    c_.Store->SetApiTransactionFlag(pid, tid, pidOnly);
+        c_.Store->ExcludeCheck({pid, tid, pidOnly});
+    c_.Store->StampActivity({pid, tid, pidOnly});
+    c_.Store->SetApiTransactionFlag({pid, tid, pidOnly});
 }
 
 } // namespace qor

@@ -15,7 +15,7 @@ bool CTransactionHandlers::UpdateTimedOut(Note& n, bool pidOnly, const char* lab
     const uint32_t timeout = app ? uint32_t(app->Timeout) : 0;
     const uint32_t pid = n.b.Pid, tid = n.b.Tid;
     if (timeout > 0) {
-        const uint32_t last = c_.Store->GetLastUpdateTick(pid, tid, pidOnly);
+        const uint32_t last = c_.Store->GetLastUpdateTick({pid, tid, pidOnly});
         const uint32_t gap = c_.Clock->Tick() - last;
         if (last != 0 && last != 0xFFFFFFFFu && gap > timeout) {
             if (!toTitle.empty())
@@ -27,7 +27,7 @@ bool CTransactionHandlers::UpdateTimedOut(Note& n, bool pidOnly, const char* lab
             return true;
         }
     }
-    c_.Store->SetLastUpdateTick(pid, tid, pidOnly);
+    c_.Store->SetLastUpdateTick({pid, tid, pidOnly});
     return false;
 }
 
@@ -89,7 +89,7 @@ bool CTransactionHandlers::ReadUpdate(Note& n, UpdateEvent& e) {
         if (e.row < 0)
             return false;
     }
-    if (c_.Store->GetTransactionState(n.b.Pid, n.b.Tid, e.pidOnly) != ACTIVE)
+    if (c_.Store->GetTransactionState({n.b.Pid, n.b.Tid, e.pidOnly}) != ACTIVE)
         return false;
     if (!e.trans.empty())
         SetToTitle(n, e.pidOnly, e.trans, "OnCustomUpdate()", __LINE__);
@@ -106,22 +106,22 @@ void CTransactionHandlers::UpdateTimes(const Note& n, const UpdateEvent& e) {
     const bool pidOnly = e.pidOnly;
     const int row = e.row;
     auto httpTimes = [&] {
-        const uint32_t connect = c_.Store->GetConnectTimeValue(pid, tid, pidOnly);
-        const uint32_t download = c_.Store->CalculateHttpDownloadTime(pid, tid, pidOnly);
+        const uint32_t connect = c_.Store->GetConnectTimeValue({pid, tid, pidOnly});
+        const uint32_t download = c_.Store->CalculateHttpDownloadTime({pid, tid, pidOnly});
         c_.List->SetConnectTime(row, connect);
         c_.List->SetDownloadTime(row, download);
         c_.List->SetTotalTime(row, connect + download);
     };
     if (e.server != 0 && c_.Settings->EnableResponseTime) {
-        const uint32_t client = c_.Store->GetClientTime(pid, tid, pidOnly);
-        const float network = c_.Store->GetNetworkTime(pid, tid, pidOnly);
-        const uint32_t download = c_.Store->GetDownloadTime(pid, tid, pidOnly);
+        const uint32_t client = c_.Store->GetClientTime({pid, tid, pidOnly});
+        const float network = c_.Store->GetNetworkTime({pid, tid, pidOnly});
+        const uint32_t download = c_.Store->GetDownloadTime({pid, tid, pidOnly});
         c_.List->SetDownloadTime(row, download);
-        c_.Store->UpdateSdsElapsed(pid, tid, pidOnly);
+        c_.Store->UpdateSdsElapsed({pid, tid, pidOnly});
         if (!e.custom) {
             c_.List->SetClientTime(row, client);
             c_.List->SetNetworkTime(row, network);
-            c_.Store->SetClientNetworkTime(pid, tid, pidOnly, client, network);
+            c_.Store->SetClientNetworkTime({pid, tid, pidOnly}, client, network);
             LogMsg(LOG_INFO, AREA_SDS_API,
                    "OnCustomUpdate() %s ClientTime %d DownloadTime %d NetWorkTime=%f", "Logged",
                    int(client), int(download), double(network));
@@ -132,13 +132,13 @@ void CTransactionHandlers::UpdateTimes(const Note& n, const UpdateEvent& e) {
         }
         return;
     }
-    const uint32_t download = c_.Store->GetDownloadTime(pid, tid, pidOnly);
+    const uint32_t download = c_.Store->GetDownloadTime({pid, tid, pidOnly});
     c_.List->SetDownloadTime(row, download);
     if (!e.custom) {
         c_.List->SetClientTime(row, 0);
         c_.List->SetNetworkTime(row, 0.0f);
         c_.List->SetServerTime(row, 0);
-        c_.Store->SetServerTime(pid, tid, pidOnly, 0);
+        c_.Store->SetServerTime({pid, tid, pidOnly}, 0);
         c_.List->SetTotalTime(row, download);
     } else {
         httpTimes();
@@ -152,7 +152,7 @@ void CTransactionHandlers::UpdateServerTitle(const Note& n, const UpdateEvent& e
                                              const std::string& trans) {
     const uint32_t pid = n.b.Pid, tid = n.b.Tid;
     std::string apiName;
-    if (!c_.Store->GetApiTransactionName(pid, tid, e.pidOnly, apiName))
+    if (!c_.Store->GetApiTransactionName({pid, tid, e.pidOnly}, apiName))
         apiName.clear();
     std::string server_name =
         e.server != 0 ? c_.Services->ServerName(e.server, c_.Settings->ResolveServerNames)
@@ -176,21 +176,19 @@ void CTransactionHandlers::UpdateModuleTitle(const Note& n, const UpdateEvent& e
                                              const std::string& moduleUrl) {
     const uint32_t pid = n.b.Pid, tid = n.b.Tid;
     const bool pidOnly = e.pidOnly;
-    c_.Store->SetTransactionTitle(pid, tid, trans.c_str(), "", pidOnly, "OnCustomUpdate",
-                                  __LINE__);
+    c_.Store->SetTransactionTitle(pid, tid, trans.c_str(), "", pidOnly, "OnCustomUpdate", __LINE__);
     const std::string title = Cut(moduleUrl, kTransMax);
-    if (!c_.Store->GetHttpUrlFlag(pid, tid, pidOnly) && !title.empty() &&
+    if (!c_.Store->GetHttpUrlFlag({pid, tid, pidOnly}) && !title.empty() &&
         !BeginsNotAvailable(title)) {
         c_.Store->SetTransactionTitle(pid, tid, "", title.c_str(), pidOnly, "OnCustomUpdate",
                                       __LINE__);
         c_.List->SetItem(e.row, kColTransaction, title.c_str(), "OnCustomUpdate", __LINE__);
-        c_.Store->SetHttpUrlFlag(pid, tid, pidOnly, true);
+        c_.Store->SetHttpUrlFlag({pid, tid, pidOnly}, true);
     } else if (!title.empty()) {
         LogMsg(LOG_INFO, AREA_ALWAYS, "OnCustomUpdate #%d CurrentTitle=%s Lost=%s", __LINE__,
                c_.List->GetItemText(e.row, kColTransaction).c_str(), title.c_str());
     }
-    c_.Store->SetTransactionTitle(pid, tid, trans.c_str(), "", pidOnly, "OnCustomUpdate",
-                                  __LINE__);
+    c_.Store->SetTransactionTitle(pid, tid, trans.c_str(), "", pidOnly, "OnCustomUpdate", __LINE__);
     c_.List->SetItem(e.row, kColTitle, trans.c_str(), "OnCustomUpdate", __LINE__);
 }
 
@@ -209,7 +207,7 @@ void CTransactionHandlers::Update(Note& n) {
     const std::string moduleUrl = e.app ? FieldText(e.app->ModuleUrl) : std::string();
     SetToTitle(n, pidOnly, e.trans, "OnCustomUpdate()", __LINE__);
     std::string trans = TitleText(n, pidOnly);
-    trans = AppendStatusText(trans, c_.Store->GetStatusText(pid, tid, pidOnly));
+    trans = AppendStatusText(trans, c_.Store->GetStatusText({pid, tid, pidOnly}));
     if (!trans.empty())
         c_.List->SetItem(e.row, kColTitle, trans.c_str(), "OnCustomUpdate", __LINE__);
 
@@ -218,7 +216,7 @@ void CTransactionHandlers::Update(Note& n) {
     else
         UpdateModuleTitle(n, e, trans, moduleUrl);
 
-    c_.Store->SetApplIndex(pid, tid, pidOnly, n.entry);
+    c_.Store->SetApplIndex({pid, tid, pidOnly}, n.entry);
     if (e.app) {
         if (c_.Store->SetApplNames(pid, tid, e.exe.c_str(), e.appName.c_str(), pidOnly))
             LogMsg(LOG_INFO, AREA_ALWAYS,
@@ -227,7 +225,7 @@ void CTransactionHandlers::Update(Note& n) {
         c_.List->SetModuleName(e.row, e.exe.c_str());
     }
     if (!e.apiFlag && !e.custom)
-        c_.Store->StampActivity(pid, tid, pidOnly);
+        c_.Store->StampActivity({pid, tid, pidOnly});
 }
 
 void CTransactionHandlers::UpdateWindowTitle(const NotificationCopy& copy) {
@@ -273,7 +271,7 @@ std::string CTransactionHandlers::OnApplStatusText(const NotificationCopy& copy)
         ActivateNormal("OnApplStatusText", n);
     const bool pidOnly = PidOnly(n);
     if (FindActive(n.b.Pid, n.b.Tid, pidOnly) >= 0)
-        c_.Store->SetStatusText(n.b.Pid, n.b.Tid, pidOnly, text.c_str());
+        c_.Store->SetStatusText({n.b.Pid, n.b.Tid, pidOnly}, text.c_str());
     if (kind == STATUS_KIND_UPDATE) {
         Update(n);
     } else if (kind == STATUS_KIND_END_UPDATE_TIME) {
@@ -291,9 +289,9 @@ void CTransactionHandlers::ShowSegmentationStatus(uint32_t pid, uint32_t tid, bo
     if (code == 0)
         text = "No network events detected";
     else if (code == 1)
-        text = c_.Store->GetNetworkSummary(pid, tid, pidOnly) + " * ";
+        text = c_.Store->GetNetworkSummary({pid, tid, pidOnly}) + " * ";
     else
-        text = c_.Store->GetNetworkSummary(pid, tid, pidOnly);
+        text = c_.Store->GetNetworkSummary({pid, tid, pidOnly});
     c_.List->SetStatusBarText(Cut(text, 79).c_str());
 }
 

@@ -33,7 +33,7 @@ struct HandlerSettings {
 };
 
 struct HandlerContext {
-    SharedMemory* Shared = nullptr; // null: not mapped
+    SharedMemory* Shared = nullptr;  // null: not mapped
     TransactionList* List = nullptr; // null: no list
     CAgentData* Store = nullptr;
     CBehaviorManager* Behaviour = nullptr;

@@ -91,7 +91,7 @@ TEST_F(EngineTest, NotificationsRunTheHandlersOverTheEnginesStore) {
     ASSERT_EQ(list.GetRowCount(), 2);
     EXPECT_EQ(list.GetItemText(0, kColStatus), kStatusActive);
     EXPECT_EQ(list.GetItemText(1, kColStatus), kStatusCompleted);
-    EXPECT_EQ(engine->Store().GetTransactionState(100, 200, false), ACTIVE);
+    EXPECT_EQ(engine->Store().GetTransactionState({100, 200, false}), ACTIVE);
     ASSERT_EQ(history.lines.size(), 1u);
     EXPECT_NE(history.lines[0].find("^064-0c8^09^"), std::string::npos) << history.lines[0];
 }
@@ -126,8 +126,8 @@ TEST_F(EngineTest, SocketDataDocumentSharesTheStoreAndTheChannel) {
     Send(kActivate, "Orders");
     StoreSdsDocument& doc = engine->SdsDocument();
     doc.SetEnableResponseTime(1);
-    EXPECT_TRUE(doc.OnSDSSend(100, 200, false, 0x0100000Au, 0));
-    EXPECT_EQ(engine->Store().GetDataPointer(100, 200, false)->SegmentCode, 2);
+    EXPECT_TRUE(doc.OnSDSSend({100, 200, false}, 0x0100000Au, 0));
+    EXPECT_EQ(engine->Store().GetDataPointer({100, 200, false})->SegmentCode, 2);
     doc.NotifyOnComplete(100);
     EXPECT_EQ(channel.notes, std::vector<std::string>{"complete 100"});
 }

@@ -17,8 +17,8 @@ struct ArmRecorder : ArmReporter {
     std::map<int, bool> browserClass; // index: decided by its first report
 
     static std::string Line(const char* name, int32_t ms) {
-        return std::string("tran=") + name + " status=0 response=" +
-               std::to_string(int64_t(ms) * 1000000);
+        return std::string("tran=") + name +
+               " status=0 response=" + std::to_string(int64_t(ms) * 1000000);
     }
     void ReportTransaction(int index, const char* name, const TRAN_DATA& d) override {
         if (index < 0 || index >= ARM_CLASS_COUNT)

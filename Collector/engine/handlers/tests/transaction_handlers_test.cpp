@@ -1133,9 +1133,9 @@ protected:
             handlers->OnPellamComplete(0, n);
             break;
         case SetTimes: {
-            ViewData* r = store->GetDataPointer(s.pid, s.tid, true);
+            ViewData* r = store->GetDataPointer({s.pid, s.tid, true});
             if (!r)
-                r = store->GetDataPointer(s.pid, s.tid, false);
+                r = store->GetDataPointer({s.pid, s.tid, false});
             ASSERT_NE(r, nullptr);
             r->ClientTime = uint32_t(s.arg);
             r->NetworkTime = std::stof(s.a);
@@ -1232,7 +1232,7 @@ TEST_F(HandlersTest, Scenarios) {
         }
         CheckRows(sc.rows);
         for (const State& s : sc.states)
-            EXPECT_EQ(store->GetTransactionState(s.pid, s.tid, s.pidOnly), s.state)
+            EXPECT_EQ(store->GetTransactionState({s.pid, s.tid, s.pidOnly}), s.state)
                 << s.pid << " " << s.tid << " " << s.pidOnly;
         EXPECT_EQ(DayFileRecords(), sc.history);
         EXPECT_EQ(bench->ArmReports(), sc.armReports);
@@ -1335,7 +1335,7 @@ TEST_F(HandlersTest, TimingInterfaceScenarios) {
         }
         CheckRows(sc.rows);
         for (const State& s : sc.states)
-            EXPECT_EQ(store->GetTransactionState(s.pid, s.tid, s.pidOnly), s.state)
+            EXPECT_EQ(store->GetTransactionState({s.pid, s.tid, s.pidOnly}), s.state)
                 << s.pid << " " << s.tid << " " << s.pidOnly;
         // A start marks the module's record; nothing marks a record without one.
         bool started = false;

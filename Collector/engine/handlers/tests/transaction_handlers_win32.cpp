@@ -139,8 +139,8 @@ public:
         static int folders = 0;
         char tmp[MAX_PATH];
         GetTempPathA(MAX_PATH, tmp);
-        folder_ = std::string(tmp) + "qorhandlers_" + std::to_string(GetCurrentProcessId()) +
-                  "_" + std::to_string(++folders);
+        folder_ = std::string(tmp) + "qorhandlers_" + std::to_string(GetCurrentProcessId()) + "_" +
+                  std::to_string(++folders);
         history_ = std::make_unique<HistoryFileWriter>(folder_, &clock, false);
         arm_ = ArmLink::Get().Fresh();
         frame_ = std::make_unique<TestFrame>();

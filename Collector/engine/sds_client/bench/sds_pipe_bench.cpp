@@ -87,7 +87,7 @@ struct StoreHandlers : EveryNotification {
     int notes = 0;
     void Note(const NotificationCopy&) override {
         std::lock_guard<std::recursive_mutex> g(store.Lock());
-        store.CalculateHttpDownloadTime(kPid, 0, true);
+        store.CalculateHttpDownloadTime({kPid, 0, true});
         ++notes;
     }
 };
@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
             hog = std::thread([&] {
                 while (!stop.load(std::memory_order_relaxed)) {
                     std::lock_guard<std::recursive_mutex> g(store.Lock());
-                    store.GetClientTime(kPid, 0, true);
+                    store.GetClientTime({kPid, 0, true});
                 }
             });
         StoreHandlers handlers(store);
