@@ -21,7 +21,9 @@ struct NoServices : HandlerServices {
     std::string ServerName(uint32_t, int) override { return "N/A"; }
     std::string WindowTitleOfProcess(uint32_t) override { return ""; }
     std::string WindowUrlOfProcess(uint32_t, int32_t) override { return "N/A"; }
-    bool SapIdentification(uint32_t, std::string&, std::string&) override { return false; }
+    bool SapIdentification(uint32_t, uint32_t, std::string&, std::string&) override {
+        return false;
+    }
 };
 
 struct Channel : SdsNotifications {

@@ -74,13 +74,14 @@ std::string HistorySummary(const std::string& line) {
 }
 
 struct Services : HandlerServices {
-    std::vector<uint32_t> sapWindows;
+    std::vector<std::pair<uint32_t, uint32_t>> sapWindows; // window, process it must belong to
     float PerformanceIndex() override { return 1.5f; }
     std::string ServerName(uint32_t, int) override { return "srv.example.com"; }
     std::string WindowTitleOfProcess(uint32_t) override { return "Window Of Process"; }
     std::string WindowUrlOfProcess(uint32_t, int32_t) override { return "N/A"; }
-    bool SapIdentification(uint32_t window, std::string& code, std::string& id) override {
-        sapWindows.push_back(window);
+    bool SapIdentification(uint32_t window, uint32_t owner, std::string& code,
+                           std::string& id) override {
+        sapWindows.push_back({window, owner});
         code = "01";
         id = "PRD";
         return true;
@@ -180,7 +181,7 @@ struct Scenario {
     std::vector<State> states;
     std::vector<std::string> history;
     size_t armReports = 0;
-    std::vector<uint32_t> sapWindows = {};
+    std::vector<std::pair<uint32_t, uint32_t>> sapWindows = {};
     std::vector<std::pair<std::string, size_t>> logs = {};
     int pending = -1;                     // pending starts left, -1 not compared
     const char* moduleUrlAfter = nullptr; // the application record's module URL at the end
@@ -267,16 +268,16 @@ const std::vector<Scenario>& Scenarios() {
          {{100, 200, false, ACTIVE}},
          {"064-0c8 09 01/PRD"},
          1,
-         {88, 88}},
-        {"type 7 takes the status bar of the record before its own",
-         {7},
+         {{88, 100}, {88, 100}}},
+        {"type 7 takes the status bar of the record before its own, and its process",
+         {7, 0, 0, 0, "", 0, 0, 0, "", 300},
          {0, kIdcMainUrl, 0, 0},
          {{Activate, 0, "Orders"}, {Update, 100, "Orders"}, {Activate, 0, "Next"}},
          {{"Active", "100 200"}, {"Completed", "100 200"}},
          {{100, 200, false, ACTIVE}},
          {"064-0c8 09 01/PRD"},
          1,
-         {77, 77}},
+         {{77, 300}, {77, 300}}},
         {"type 7 at entry 0 has no record before it",
          {7},
          {0, kIdcMainUrl, 0, 0},

@@ -11,10 +11,13 @@
 #include "agent_doc.h"
 #include "agent_log_control.h"
 #include "citrix_count.h"
+#include "collector_engine.h"
 #include "main_frame.h"
 #include "shared_block.h"
 
 #include "qorsapid_standin.h"
+
+#include "bar_window.h"
 
 #include "collector_profile.h"
 
@@ -482,6 +485,70 @@ TEST_F(Doc, SapIdentificationRequestsAndRetries) {
     char out[256] = "";
     EXPECT_FALSE(doc()->GetSapId(nullptr, out));
     EXPECT_EQ(calls(nullptr, nullptr), 0);
+}
+
+// The reader library itself (beside a copy of the hook library) names an SAP GUI
+// transaction from a status bar of this process; a notification of another process that
+// names the bar does not get it asked.
+TEST_F(Doc, SapGuiTransactionIsNamedThroughTheReaderLibrary) {
+    const std::string lib = work + "\\lib\\";
+    CreateDirectoryA(lib.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileA((StandinDir() + "QorHook.dll").c_str(), (lib + "QorHook.dll").c_str(),
+                          FALSE));
+    ASSERT_TRUE(CopyFileA(Relative(QOR_SAPID_RELATIVE).c_str(), (lib + "QorSapId.dll").c_str(),
+                          FALSE));
+    CAgentDoc::SetLibraryFolder(lib);
+    Pack("a", "MODULE = SAPLOGON.EXE\r\nAPP_NAME = SAP Logon\r\nAPP_ID = 3\r\n"
+              "START = 0x0111\r\nUPDATE = 0x000F\r\n");
+    ASSERT_TRUE(Begin());
+    ASSERT_TRUE(doc()->sap_loaded());
+    ASSERT_NE(GetModuleHandleA((lib + "QorSapId.dll").c_str()), nullptr);
+    qor::SharedMemory* m = qor::SharedView();
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->Applications[0].AppId, 3);
+
+    sapid_test::BarPicture picture(*qor::sapid::LayoutForHeight(22), "QA2 (1) 100 INS 12", 400,
+                                   12);
+    sapid_test::BarState state;
+    state.picture = &picture;
+    HWND host = sapid_test::CreateBarHost(400);
+    HWND bar = sapid_test::CreateBar(host, 400, 22, 59393, state);
+    ASSERT_NE(bar, nullptr);
+    const uint32_t self = GetCurrentProcessId();
+    // The same bar, named in a notification of another process and of its own.
+    struct Case {
+        uint32_t pid;
+        const char* id;
+        const char* selection;
+        std::vector<WPARAM> commands;
+    } const cases[] = {
+        {self + 4, "N/A", "07", {}},
+        {self, "QA2", "05", {2205}},
+    };
+    m->Applications[0].StatusBarWindow = uint32_t(reinterpret_cast<uintptr_t>(bar));
+    for (const Case& c : cases) {
+        qor::NotificationCopy n;
+        n.entry = 0;
+        n.block.Pid = c.pid;
+        n.block.Tid = 7;
+        n.block.EntryIndex = 0;
+        n.block.ApplicationType = 3;
+        std::snprintf(n.block.Exe, sizeof n.block.Exe, "saplogon.exe");
+        std::snprintf(n.block.Trans, sizeof n.block.Trans, "Orders");
+        n.code = qor::QOR_CUSTOM_ACTIVATE;
+        doc()->engine()->OnCustomActivate(n);
+        n.code = qor::QOR_CUSTOM_UPDATE;
+        doc()->engine()->OnCustomUpdate(n);
+        const qor::ViewData* r = doc()->store()->GetDataPointer({c.pid, 7, false});
+        ASSERT_NE(r, nullptr) << c.pid;
+        EXPECT_STREQ(r->SapId, c.id) << c.pid;
+        EXPECT_STREQ(r->SapSelection, c.selection) << c.pid;
+        // What the reader posted is queued by the time it returns.
+        sapid_test::DrainQueue();
+        EXPECT_EQ(state.commands, c.commands) << c.pid;
+        state.commands.clear();
+    }
+    DestroyWindow(host);
 }
 
 TEST_F(Doc, CloseReleasesHooksBeforeTheViewAndEmptiesTheStore) {

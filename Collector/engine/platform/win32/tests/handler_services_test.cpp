@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace qor;
 
 namespace {
@@ -41,6 +44,45 @@ TEST(HandlerServices, WindowTitleAndUrlControlOfAProcess) {
     DestroyWindow(main);
     DestroyWindow(hidden);
     DestroyWindow(popup);
+}
+
+// The SAP reader is asked only about a live window of the process it was found in.
+TEST(HandlerServices, SapReaderIsAskedOnlyAboutAWindowOfItsProcess) {
+    CWin32HandlerServices services(nullptr);
+    std::vector<uint32_t> asked;
+    services.SetSapReader(
+        [](void* context, uint32_t window, std::string& code, std::string& id) {
+            static_cast<std::vector<uint32_t>*>(context)->push_back(window);
+            code = "05";
+            id = "SE16";
+            return true;
+        },
+        &asked);
+    HWND bar = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 50, 17, nullptr, nullptr, nullptr,
+                               nullptr);
+    HWND gone = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 50, 17, nullptr, nullptr, nullptr,
+                                nullptr);
+    ASSERT_TRUE(bar && gone);
+    DestroyWindow(gone);
+    const uint32_t self = GetCurrentProcessId();
+    const uint32_t w = uint32_t(reinterpret_cast<uintptr_t>(bar));
+    const uint32_t g = uint32_t(reinterpret_cast<uintptr_t>(gone));
+    const struct {
+        uint32_t window, owner;
+        bool asked;
+    } cases[] = {{w, self, true}, {w, self + 4, false}, {w, 0, false}, {g, self, false}};
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        asked.clear();
+        std::string code, id;
+        EXPECT_EQ(services.SapIdentification(cases[i].window, cases[i].owner, code, id),
+                  cases[i].asked)
+            << i;
+        EXPECT_EQ(asked,
+                  cases[i].asked ? std::vector<uint32_t>{cases[i].window} : std::vector<uint32_t>{})
+            << i;
+        EXPECT_EQ(id, cases[i].asked ? "SE16" : "") << i;
+    }
+    DestroyWindow(bar);
 }
 
 } // namespace
