@@ -136,6 +136,49 @@ CAgentDoc::~CAgentDoc() {
     }
 }
 
+// The engine over its Win32 ports: clock, zone, day file, ARM client, the handlers'
+// services with the SAP reader, the list view and the channel of the socket data.
+void CAgentDoc::BuildEngine(qor::SharedMemory& m, bool citrix) {
+    store_parts_ = std::make_unique<qor::StoreParts>(citrix);
+    if (app_) {
+        const qor::AgentSettings& s = app_->settings();
+        store_parts_->arm.Load(LibraryPath("").c_str(), s.AgentTraceLevel(), s.AgentAreaMask(),
+                               qor::AgentLog().folder);
+    }
+    handler_services_ = std::make_unique<qor::CWin32HandlerServices>(net_);
+    handler_services_->SetSapReader(
+        [](void* context, uint32_t window, std::string& code, std::string& id) {
+            auto* d = static_cast<CAgentDoc*>(context);
+            char out[256] = "";
+            if (!d->GetSapId(reinterpret_cast<HWND>(static_cast<uintptr_t>(window)), out))
+                return false;
+            code = d->sap_code();
+            id = out;
+            return true;
+        },
+        this);
+    sds_channel_ = std::make_unique<qor::CollectorSdsChannel>(m);
+    qor::EnginePorts ports;
+    ports.Clock = &store_parts_->clock;
+    ports.TimeZone = &store_parts_->zone;
+    ports.History = &store_parts_->history;
+    ports.Arm = store_parts_->arm.Loaded() ? &store_parts_->arm : nullptr;
+    ports.Services = handler_services_.get();
+    ports.Rows = CollectorRows();
+    ports.Shared = &m;
+    ports.PerformanceIndex = PerformanceIndexOfDocument;
+    ports.SdsChannel = sds_channel_.get();
+    qor::StoreSettings ss;
+    ss.Citrix = citrix;
+    engine_ = std::make_unique<qor::CollectorEngine>(ports, ss);
+    iea_ = std::make_unique<qor::CIeaFile>();
+    engine_->Modules().SetIeaFile(iea_.get());
+    // The socket-data client: its library is looked for where the other libraries are.
+    sds_ = std::make_unique<qor::CollectorSds>(engine_->SdsDocument(), engine_->Modules(), net_,
+                                               qor::SdsOptions{}, LibraryPath("LX2API.dll"));
+    engine_->Modules().SetSdsRegistrar(&sds_->Session());
+}
+
 bool CAgentDoc::OnNewDocument() {
     if (!qfw::Document::OnNewDocument())
         return false;
@@ -178,44 +221,7 @@ bool CAgentDoc::OnNewDocument() {
     }
 
     const bool citrix = app_ && app_->citrix();
-    store_parts_ = std::make_unique<qor::StoreParts>(citrix);
-    if (app_) {
-        const qor::AgentSettings& s = app_->settings();
-        store_parts_->arm.Load(LibraryPath("").c_str(), s.AgentTraceLevel(), s.AgentAreaMask(),
-                               qor::AgentLog().folder);
-    }
-    handler_services_ = std::make_unique<qor::CWin32HandlerServices>(net_);
-    handler_services_->SetSapReader(
-        [](void* context, uint32_t window, std::string& code, std::string& id) {
-            auto* d = static_cast<CAgentDoc*>(context);
-            char out[256] = "";
-            if (!d->GetSapId(reinterpret_cast<HWND>(static_cast<uintptr_t>(window)), out))
-                return false;
-            code = d->sap_code();
-            id = out;
-            return true;
-        },
-        this);
-    sds_channel_ = std::make_unique<qor::CollectorSdsChannel>(*m);
-    qor::EnginePorts ports;
-    ports.Clock = &store_parts_->clock;
-    ports.TimeZone = &store_parts_->zone;
-    ports.History = &store_parts_->history;
-    ports.Arm = store_parts_->arm.Loaded() ? &store_parts_->arm : nullptr;
-    ports.Services = handler_services_.get();
-    ports.Rows = CollectorRows();
-    ports.Shared = m;
-    ports.PerformanceIndex = PerformanceIndexOfDocument;
-    ports.SdsChannel = sds_channel_.get();
-    qor::StoreSettings ss;
-    ss.Citrix = citrix;
-    engine_ = std::make_unique<qor::CollectorEngine>(ports, ss);
-    iea_ = std::make_unique<qor::CIeaFile>();
-    engine_->Modules().SetIeaFile(iea_.get());
-    // The socket-data client: its library is looked for where the other libraries are.
-    sds_ = std::make_unique<qor::CollectorSds>(engine_->SdsDocument(), engine_->Modules(), net_,
-                                               qor::SdsOptions{}, LibraryPath("LX2API.dll"));
-    engine_->Modules().SetSdsRegistrar(&sds_->Session());
+    BuildEngine(*m, citrix);
 
     ReadSettings();
     if (!LoadApplicationData())
