@@ -14,6 +14,8 @@
 #include "frame.h"
 #include "status_bar.h"
 
+#include "view_test_frame.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -27,25 +29,6 @@ namespace {
 
 constexpr char kCompany[] = "QorHandlersTest";
 constexpr char kApp[] = "Handlers Test";
-
-struct TestFrame : qfw::FrameWindow {
-    qfw::StatusBar bar;
-    bool PreCreateWindow(CREATESTRUCTA& cs) override {
-        cs.x = 5;
-        cs.y = 5;
-        cs.cx = 1000;
-        cs.cy = 300;
-        return true;
-    }
-    int OnCreate(CREATESTRUCTA* cs) override {
-        if (qfw::FrameWindow::OnCreate(cs) == -1)
-            return -1;
-        if (!bar.Create(hwnd(), qfw::kStatusBarId, {0, 130, 100, 75, 20, 65, 35}))
-            return -1;
-        SetStatusBar(&bar);
-        return 0;
-    }
-};
 
 struct ViewHost : AgentViewHost {
     qfw::FrameWindow* frame = nullptr;
@@ -143,7 +126,7 @@ public:
                   std::to_string(++folders);
         history_ = std::make_unique<HistoryFileWriter>(folder_, &clock, false);
         arm_ = ArmLink::Get().Fresh();
-        frame_ = std::make_unique<TestFrame>();
+        frame_ = std::make_unique<ViewTestFrame>();
         host_.frame = frame_.get();
         auto v = std::make_unique<CAgentView>(host_);
         view_ = v.get();
@@ -199,7 +182,7 @@ private:
     std::string folder_;
     std::unique_ptr<HistoryFileWriter> history_;
     CArmAdapter* arm_ = nullptr;
-    std::unique_ptr<TestFrame> frame_;
+    std::unique_ptr<ViewTestFrame> frame_;
     CAgentView* view_ = nullptr;
 };
 
