@@ -17,6 +17,7 @@
 #include "qorsapid_standin.h"
 
 #include "collector_profile.h"
+#include "in_process_collector.h"
 
 #include <gtest/gtest.h>
 
@@ -56,10 +57,6 @@ std::string ReadFile(const std::string& path) {
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
-}
-
-std::string ReadLog() {
-    return ReadFile(std::string(qor::AgentLog().folder) + "\\QorAgent.log");
 }
 
 int Count(const std::string& text, const std::string& part) {
@@ -103,10 +100,9 @@ bool FakeSystem() {
 int g_counter = 0;
 
 struct Doc : ::testing::Test {
-    std::unique_ptr<CAgentApp> app;
+    qtest::InProcessCollector app;
     std::string work;
     char home[MAX_PATH] = "";
-    size_t log_start = 0;
 
     void SetUp() override {
         ClearProfile();
@@ -147,19 +143,16 @@ struct Doc : ::testing::Test {
     void Unpack(const std::string& name) { DeleteFileA((work + "\\TC\\" + name + ".dat").c_str()); }
 
     bool Begin(int state = 1) {
-        SetProfileInt("Running Mode", "Mode", MODE_HIDDEN);
         SetProfileInt("Running Mode", "State", static_cast<DWORD>(state));
-        CAgentApp::SetMode(MODE_HIDDEN);
-        CAgentApp::SetStartMode(0);
-        app = std::make_unique<CAgentApp>();
-        if (!app->InitApplication())
-            return false;
-        auto& w = app->settings().Record().word;
+        return app.Start(MODE_HIDDEN, [](CAgentApp& a) { Configure(a); });
+    }
+    static void Configure(CAgentApp& a) {
+        auto& w = a.settings().Record().word;
         w[qor::sw::HOOK_TRACE_LEVEL] = 2;
         w[qor::sw::HOOK_AREA_MASK] = 0x13;
         w[qor::sw::TRACED_MODULE_COUNT] = 2;
-        std::snprintf(app->settings().Record().TracedModuleBytes(0), 32, "NOTEPAD.EXE");
-        std::snprintf(app->settings().Record().TracedModuleBytes(1), 32, "CALC.EXE");
+        std::snprintf(a.settings().Record().TracedModuleBytes(0), 32, "NOTEPAD.EXE");
+        std::snprintf(a.settings().Record().TracedModuleBytes(1), 32, "CALC.EXE");
         w[qor::sw::UPDATE_SYMPATHY_TIME] = 310;
         w[qor::sw::SIZEMOVE_SYMPATHY_TIME] = 320;
         w[qor::sw::FOCUS_SYMPATHY_TIME] = 330;
@@ -168,32 +161,11 @@ struct Doc : ::testing::Test {
         // Every line of the document, whatever its level.
         qor::AgentLog().traceLevel = 4;
         qor::AgentLog().areaMask = 0xFF;
-        log_start = ReadLog().size();
-        return app->InitInstance();
     }
-    void Close() {
-        if (!app)
-            return;
-        if (app->main_hwnd())
-            PostMessageA(app->main_hwnd(), WM_CLOSE, 0, 0);
-        app->Run();
-        app->ExitInstance();
-        app.reset();
-    }
-    std::string NewLog() {
-        std::string all = ReadLog();
-        return all.size() > log_start ? all.substr(log_start) : std::string();
-    }
+    void Close() { app.Close(); }
+    std::string NewLog() { return app.NewLog(); }
     CAgentDoc* doc() { return app->ActiveDoc(); }
-    void Pump() {
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            if (!app->PreTranslateMessage(&m)) {
-                TranslateMessage(&m);
-                DispatchMessageA(&m);
-            }
-        }
-    }
+    void Pump() { app.Pump(); }
 };
 
 const char kNotepad[] = "MODULE = NOTEPAD.EXE\r\nAPP_NAME = Notepad\r\nAPP_ID = 90\r\n"
@@ -290,7 +262,7 @@ TEST_F(Doc, ReloadResetsChangedRecordsBroadcastsAndSetsTheHooksAgain) {
     // calc's place goes to another module.
     Unpack("b");
     Pack("b", kWordpad);
-    log_start = ReadLog().size();
+    app.MarkLog();
     ASSERT_TRUE(doc()->LoadApplicationData());
     Pump();
     EXPECT_EQ(g_refreshes, 1);
@@ -321,7 +293,7 @@ TEST_F(Doc, ReloadWhileIdleSetsNothingAndBroadcastsNothing) {
     EXPECT_FALSE(doc()->hooks_set());
     EXPECT_EQ(CAgentDoc::CallWndProcHook(), nullptr);
     HWND listener = RefreshListener();
-    log_start = ReadLog().size();
+    app.MarkLog();
     ASSERT_TRUE(doc()->LoadApplicationData());
     Pump();
     EXPECT_EQ(g_refreshes, 0);
@@ -400,7 +372,7 @@ TEST_F(Doc, TerminalOptionLineStartAndClose) {
 
     std::string out = work + "\\dov3270.log";
     SetEnvironmentVariableA("QOR_DOV3270_LOG", out.c_str());
-    log_start = ReadLog().size();
+    app.MarkLog();
     doc()->StartTn3270Option();
     ASSERT_TRUE(doc()->option_running());
     HWND option = nullptr;
@@ -461,7 +433,7 @@ TEST_F(Doc, SapIdentificationRequestsAndRetries) {
         doc()->ReadSettings();
         answer(c.first, c.later, "PRD");
         char out[256] = "";
-        log_start = ReadLog().size();
+        app.MarkLog();
         EXPECT_EQ(doc()->GetSapId(nullptr, out), c.ok) << c.selection;
         int32_t request = 0, wait = 0;
         EXPECT_EQ(calls(&request, &wait), c.callCount);
@@ -475,7 +447,7 @@ TEST_F(Doc, SapIdentificationRequestsAndRetries) {
     }
     // Disabled: no call at all.
     app->settings().Record().word[qor::sw::SAP_GUI_ID_DISABLE] = 1;
-    log_start = ReadLog().size();
+    app.MarkLog();
     doc()->ReadSettings();
     EXPECT_NE(NewLog().find("The R/3 ID Collection has been disabled."), std::string::npos);
     answer(0, 0, "X");
@@ -493,7 +465,7 @@ TEST_F(Doc, CloseReleasesHooksBeforeTheViewAndEmptiesTheStore) {
     store->MAPCreateData(101, 1, 9, 0.0f, false);
     store->MAPCreateData(102, 2, 2, 0.0f, false);
     ASSERT_EQ(store->Count(), 2u);
-    log_start = ReadLog().size();
+    app.MarkLog();
     Close();
     std::string log = NewLog();
     size_t release = log.find("Releasing hooks...");
@@ -515,7 +487,7 @@ TEST_F(Doc, CitrixCloseRuleWithUseCountTwo) {
     qor::SharedMemory* m = qor::SharedView();
     m->CitrixFlag = 1;
     m->CitrixUseCount = 2;
-    log_start = ReadLog().size();
+    app.MarkLog();
     EXPECT_FALSE(doc()->CanCloseFrame(app->MainFrame()));
     EXPECT_EQ(m->CitrixUseCount, 1);
     EXPECT_TRUE(doc()->CanCloseFrame(app->MainFrame()));
@@ -538,7 +510,7 @@ TEST_F(Doc, CitrixUserCountFile) {
     std::string path = work + "\\CitrixUsers";
     qor::CitrixUserCount count(path);
     count.SetLockRetries(3, 10);
-    log_start = ReadLog().size();
+    app.MarkLog();
     // No file: created with 1.
     EXPECT_EQ(count.Increment(2), qor::CitrixUserCount::Start::Counted);
     EXPECT_EQ(ReadFile(path), std::string("\x01\0\0\0", 4));
@@ -564,7 +536,7 @@ TEST_F(Doc, CitrixUserCountFile) {
     ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                &si, &pi));
     ASSERT_EQ(WaitForSingleObject(ready, 30000), WAIT_OBJECT_0);
-    log_start = ReadLog().size();
+    app.MarkLog();
     EXPECT_EQ(count.Increment(5), qor::CitrixUserCount::Start::Refused);
     EXPECT_FALSE(count.Decrement());
     std::string log = NewLog();
@@ -615,7 +587,7 @@ TEST_F(Doc, ShutDownRecordsInOrder) {
         size_t before = app->manager_outbox().size();
         PostMessageA(app->main_hwnd(), WM_CLOSE, 0, 0);
         app->Run();
-        log_start = ReadLog().size();
+        app.MarkLog();
         app->ExitInstance();
         const std::vector<ManagerRecord>& out = app->manager_outbox();
         ASSERT_EQ(out.size() - before, c.kinds.size());
@@ -675,7 +647,7 @@ TEST_F(Doc, ServiceNoticesOnlyAsTheSystemAccount) {
     } cases[] = {{false, false}, {true, true}};
     for (const Case& c : cases) {
         g_system = c.system;
-        log_start = ReadLog().size();
+        app.MarkLog();
         app->NotifyQorSvc(kSvcCollectorStopping);
         app->StopQorSvc();
         std::string log = NewLog();
