@@ -7,7 +7,6 @@
 namespace qor::tn {
 
 constexpr int kScreenBytes = 4096;
-constexpr int kAssemblyBytes = 16384;
 constexpr int kNameField = 127; // APPLID and TRANID, without terminator
 
 // Client-side option bits.
@@ -50,9 +49,8 @@ struct Scb {
     uint8_t attributes[kScreenBytes] = {};
     const uint8_t* hostRecord = nullptr; // the host record being processed, for MSM
     uint32_t hostRecordLength = 0;
-    uint32_t assemblyPos = 0;
-    uint8_t assembly[kAssemblyBytes];
-    uint32_t assemblyLength = 0;
+    // Record assembly is kept per direction by the session (telnet.h), so that partial
+    // records of the two directions never meet in one buffer.
     char terminalType[16] = {'N', 'V', 'T', '\0'};
     int32_t rows = 24;
     int32_t columns = 80;

@@ -6,7 +6,6 @@ namespace qor::tn {
 
 Scb::Scb() {
     std::memset(screen, ' ', sizeof screen);
-    std::memset(assembly, 0, sizeof assembly);
 }
 
 bool AlternateGeometry(const char* terminalType, const ScreenGeometry& current,

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <thread>
@@ -158,6 +159,56 @@ TEST_F(SdsService, TwoClientsGetTheRecordsCutToWhatTheyAskFor) {
     // Address first octet in the lowest byte; the port as the provider stored it.
     EXPECT_EQ(Field(data.Records()[0], "addr"), "0x0302010a");
     EXPECT_EQ(Field(data.Records()[0], "port"), "8080");
+}
+
+// A terminal capture replayed by the stand-in arrives as the data records the emulator's
+// socket would have given: one per captured chunk, its bytes unchanged, in order.
+TEST_F(SdsService, TerminalCaptureArrivesAsDataRecords) {
+    const std::string capture = BinFolder() + "testhost_tn3270e.cap";
+    struct Chunk {
+        uint32_t flags;
+        std::string bytes;
+    };
+    std::vector<Chunk> chunks;
+    {
+        std::ifstream in(capture);
+        ASSERT_TRUE(in.good()) << capture;
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#')
+                continue;
+            const size_t hex = line.rfind(' ') + 1;
+            Chunk c{line[0] == 'C' ? uint32_t(SEND_DATA) : uint32_t(RECV_DATA), ""};
+            for (size_t i = hex; i + 1 < line.size(); i += 2)
+                c.bytes.push_back(char(std::stoi(line.substr(i, 2), nullptr, 16)));
+            chunks.push_back(c);
+        }
+    }
+    ASSERT_EQ(chunks.size(), 16u);
+    chunks.push_back({SEND_DATA, std::string("\x7d\x40\x40\xff\xef", 5)});
+    chunks.push_back({RECV_DATA, std::string("\xf5\xc3", 2)});
+
+    HANDLE pipe = nullptr;
+    const int s = OpenReceiver("MONITORED", SEND_DATA | RECV_DATA | APP_END, 0, &pipe);
+    const StandinRun run = RunStandin({kPath, "server 127.0.0.1 23", "replay " + capture,
+                                       "sendhex 7d4040FFef", "recvhex f5c3", "end"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        int length = 0;
+        const SdsMessageHeader* r = Get(s, pipe, &length);
+        ASSERT_NE(r, nullptr) << i;
+        EXPECT_EQ(r->flags, chunks[i].flags) << i;
+        ASSERT_EQ(r->dataLength, int32_t(chunks[i].bytes.size())) << i;
+        ASSERT_EQ(length, kRecordHeaderSize + r->dataLength) << i;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(r) + kRecordHeaderSize,
+                              size_t(r->dataLength)),
+                  chunks[i].bytes)
+            << i;
+    }
+    int length = 0;
+    const SdsMessageHeader* end = Get(s, pipe, &length);
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end->flags, uint32_t(APP_END));
 }
 
 TEST_F(SdsService, RecordsOfTheRegisteringProcessAndShortDataAreNotDelivered) {

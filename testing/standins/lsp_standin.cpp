@@ -7,7 +7,9 @@
 //   raw FLAGS LEN PRESENT ACTUAL | timed COUNT SIZE [GAP_US] | end | eop | wait EVENT |
 //   server A.B.C.D PORT (remote end of later data records) | sendtext TEXT | recvtext TEXT
 //   (TEXT with \r and \n written as those two characters) | sleep MS (a pause of the program) |
-//   http COUNT (COUNT request and response pairs of a web program, back to back, unprinted)
+//   http COUNT (COUNT request and response pairs of a web program, back to back, unprinted) |
+//   sendhex HEX | recvhex HEX (data bytes as hex pairs) | replay FILE (a terminal capture:
+//   each "C MS HEX" line a SEND_DATA record, each "H MS HEX" line a RECV_DATA record)
 //   (timed: SEND_DATA records whose first 8 data bytes hold the performance counter)
 #include "sds_protocol.h"
 
@@ -78,6 +80,53 @@ struct Feeder {
     }
 };
 
+// Hex pairs to bytes; false when the text holds anything else or an odd digit.
+bool Hex(const char* text, std::vector<char>& out) {
+    out.clear();
+    auto digit = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
+    };
+    for (const char* p = text; *p; p += 2) {
+        const int hi = digit(p[0]), lo = p[1] ? digit(p[1]) : -1;
+        if (hi < 0 || lo < 0)
+            return false;
+        out.push_back(static_cast<char>(hi * 16 + lo));
+    }
+    return true;
+}
+
+// Writes every chunk of a capture file as the provider would have seen it.
+bool Replay(Feeder& f, const char* path) {
+    std::FILE* in = std::fopen(path, "r");
+    if (!in) {
+        std::printf("cannot open %s\n", path);
+        return false;
+    }
+    static char line[1 << 21];
+    bool ok = true;
+    std::vector<char> data;
+    while (ok && std::fgets(line, sizeof line, in)) {
+        line[std::strcspn(line, "\r\n")] = 0;
+        if (line[0] == '#' || line[0] == 0)
+            continue;
+        char dir = 0;
+        unsigned long ms = 0;
+        int used = 0;
+        if (std::sscanf(line, "%c %lu %n", &dir, &ms, &used) < 2 || (dir != 'C' && dir != 'H') ||
+            !Hex(line + used, data)) {
+            std::printf("bad capture line: %.40s\n", line);
+            ok = false;
+            break;
+        }
+        ok = f.Bytes(dir == 'C' ? SEND_BYTE | SEND_DATA : RECV_BYTE | RECV_DATA, data);
+    }
+    std::fclose(in);
+    return ok;
+}
+
 bool HandOver(Feeder& f) {
     HWND mgr = FindWindowA(kMgrWindowClass, kMgrWindowTitle);
     if (!mgr) {
@@ -118,7 +167,8 @@ int main(int argc, char** argv) {
     Feeder f;
     if (!HandOver(f))
         return 3;
-    char line[512];
+    // Long enough for a hex line of the largest socket record (1 MiB).
+    static char line[1 << 21];
     int failures = 0;
     while (std::fgets(line, sizeof line, script)) {
         line[std::strcspn(line, "\r\n")] = 0;
@@ -156,6 +206,16 @@ int main(int argc, char** argv) {
                 }
             }
             ok = f.Bytes(cmd == "sendtext" ? SEND_BYTE | SEND_DATA : RECV_BYTE | RECV_DATA, data);
+        } else if (cmd == "sendhex" || cmd == "recvhex") {
+            std::vector<char> data;
+            ok = Hex(rest, data);
+            if (!ok)
+                std::printf("bad hex\n");
+            else
+                ok = f.Bytes(cmd == "sendhex" ? SEND_BYTE | SEND_DATA : RECV_BYTE | RECV_DATA,
+                             data);
+        } else if (cmd == "replay") {
+            ok = Replay(f, rest);
         } else if (cmd == "send") {
             ok = f.Data(SEND_BYTE | SEND_DATA, std::atoi(rest));
         } else if (cmd == "recv") {

@@ -1,6 +1,7 @@
 // Rules from the input evaluated on a screen and a host record from the input: no crash,
 // no read outside the screen image or the record, whatever the positions and texts.
 #include "codepages.h"
+#include "null_output.h"
 #include "rule_eval.h"
 #include "scb.h"
 
@@ -12,13 +13,7 @@
 
 namespace {
 
-class NullOutput : public qor::tn::CompileOutput {
-public:
-    void Log(const std::string&) override {}
-    void Listing(const std::string&) override {}
-    void Error(const std::string&, const qor::tn::CompileError&) override {}
-    void Fatal(const std::string&) override {}
-};
+using qor::tn::fuzz::NullOutput;
 
 class CountTrace : public qor::tn::RuleTrace {
 public:
