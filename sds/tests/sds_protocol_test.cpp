@@ -256,3 +256,28 @@ TEST(SdsManager, SwitchesAndEndOfPipeRecord) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SdsDateText, IsAsctimeWithoutTheNewline) {
+    struct Case {
+        int weekday, month, day, hour, minute, second, year;
+        const char* text;
+    };
+    const Case cases[] = {
+        {6, 12, 5, 9, 1, 2, 2026, "Sat Dec  5 09:01:02 2026"},
+        {0, 1, 31, 23, 59, 59, 1999, "Sun Jan 31 23:59:59 1999"},
+        {3, 7, 14, 0, 0, 0, 2027, "Wed Jul 14 00:00:00 2027"},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const Case& c = cases[i];
+        char out[32];
+        CTimeText(c.weekday, c.month, c.day, c.hour, c.minute, c.second, c.year, out, sizeof out);
+        EXPECT_STREQ(out, c.text) << "row " << i;
+    }
+    char small[8];
+    CTimeText(6, 12, 5, 9, 1, 2, 2026, small, sizeof small);
+    EXPECT_STREQ(small, "Sat Dec");
+}
+
+} // namespace

@@ -64,7 +64,7 @@ bool WaitUntil(const std::function<bool()>& done, DWORD ms) {
     }
 }
 
-bool Child::Start(const std::string& command, const std::string& outFile) {
+bool Child::Start(const std::string& command, const std::string& outFile, const std::string& dir) {
     End();
     STARTUPINFOA si{};
     si.cb = sizeof si;
@@ -84,7 +84,7 @@ bool Child::Start(const std::string& command, const std::string& outFile) {
     std::vector<char> line(command.begin(), command.end());
     line.push_back(0);
     const BOOL ok = CreateProcessA(nullptr, line.data(), nullptr, nullptr, out != nullptr, 0,
-                                   nullptr, nullptr, &si, &pi);
+                                   nullptr, dir.empty() ? nullptr : dir.c_str(), &si, &pi);
     if (out)
         CloseHandle(out);
     if (!ok)

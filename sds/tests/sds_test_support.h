@@ -28,8 +28,9 @@ public:
     ~Child() { End(); }
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
-    // Starts `command`; stdout (and stderr) go to `outFile` when given.
-    bool Start(const std::string& command, const std::string& outFile = "");
+    // Starts `command` (in `dir` when given); stdout (and stderr) go to `outFile` when given.
+    bool Start(const std::string& command, const std::string& outFile = "",
+               const std::string& dir = "");
     void Adopt(DWORD pid);
     // Exit code, or -1 when it did not end within `ms`.
     long WaitExit(DWORD ms);

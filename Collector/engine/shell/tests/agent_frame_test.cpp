@@ -1,6 +1,8 @@
 // The Collector's application object, frame and dispatch in this process, under Xvfb:
 // placement by mode and profile, the status bar, the mode and state messages, the
 // service's message, and notifications from a writer process reaching the document.
+#include <winsock2.h>
+
 #include "agent_app.h"
 #include "agent_doc.h"
 #include "agent_log_control.h"
@@ -9,6 +11,7 @@
 
 #include "collector_profile.h"
 #include "in_process_collector.h"
+#include "manager_standin.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +26,13 @@ namespace {
 using namespace collector_profile;
 
 struct Shell : ::testing::Test {
+    // The manager client the Collector signs on to, so no real one is reached.
+    manager_test::ManagerStandIn manager;
     qtest::InProcessCollector app;
 
     // Starts the Collector's stages in this process with the stored mode `mode`.
     void Start(int mode, int32_t taskbar_icon = qor::kTaskbarIconFullMenu) {
+        qor::AgentRunState().mgrClientPortOverride = manager.port();
         ASSERT_TRUE(app.Start(mode, [&](CAgentApp& a) {
             a.settings().Record().word[qor::sw::TASKBAR_ICON] = taskbar_icon;
         }));
@@ -202,7 +208,8 @@ TEST_F(Shell, NoTrayIconWhenTheSettingsSayNone) {
     EXPECT_EQ(NewLog().find("Tray icon"), std::string::npos);
     // Both icon styles show it.
     for (int32_t style : {qor::kTaskbarIconNoMenu, qor::kTaskbarIconFullMenu}) {
-        app->settings().Record().word[qor::sw::TASKBAR_ICON] = style;
+        app->settings().Update(
+            [&](qor::SettingsRecord& r) { r.word[qor::sw::TASKBAR_ICON] = style; });
         app->ResetTrayIcon();
         EXPECT_TRUE(app->tray_icon_added()) << style;
     }
