@@ -136,8 +136,8 @@ TEST(CollectorDialogs, PreferencesOkWritesTheFileAndTheCollectorTakesTheNewSetti
 
     EXPECT_EQ(sheetOwner, app->main_hwnd());
     EXPECT_TRUE(disabledMain);
-    EXPECT_EQ(tabs, (std::vector<std::string>{"General", "Taskbar Icon", "Transaction", "History Log",
-                                              "R/3 ID Collection", "Segmentation"}));
+    EXPECT_EQ(tabs, (std::vector<std::string>{"General", "Taskbar Icon", "Transaction",
+                                              "History Log", "R/3 ID Collection", "Segmentation"}));
     EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(app->preferences_open());
 
@@ -148,7 +148,8 @@ TEST(CollectorDialogs, PreferencesOkWritesTheFileAndTheCollectorTakesTheNewSetti
     want.word[qor::sw::HOOK_TRACE_LEVEL] = 1;
     want.word[qor::sw::HOOK_AREA_MASK] = 0;
     want.word[qor::sw::AGENT_AREA_MASK] = 0;
-    EXPECT_EQ(ReadBytes("QorAgent.Set"), std::string(reinterpret_cast<const char*>(&want), sizeof want));
+    EXPECT_EQ(ReadBytes("QorAgent.Set"),
+              std::string(reinterpret_cast<const char*>(&want), sizeof want));
     EXPECT_EQ(app->settings().GetMaxDisplayLines(), 40);
 
     const std::string lines = ReadBytes(log).substr(logStart);
@@ -192,7 +193,8 @@ TEST(CollectorDialogs, AboutAndAuthorsCommandsOpenTheirDialogs) {
         UINT command;
         const char* caption;
     };
-    for (const Row& row : {Row{ID_APP_ABOUT, "About Tarnex Collector"}, Row{32786, "Tarnex Authors"}}) {
+    for (const Row& row :
+         {Row{ID_APP_ABOUT, "About Tarnex Collector"}, Row{32786, "Tarnex Authors"}}) {
         HWND dialog = nullptr, owner = nullptr;
         g_steps = {[&] {
             dialog = FindWindowA(nullptr, row.caption);
