@@ -161,7 +161,7 @@ void CTransactionHandlers::UpdateServerTitle(const Note& n, const UpdateEvent& e
     if (!e.apiFlag) {
         c_.List->SetItem(e.row, kColTransaction, title.c_str(), "OnCustomUpdate", __LINE__);
         if (e.app)
-            CopyText(e.app->ModuleUrl, title.c_str());
+            CopyBounded(e.app->ModuleUrl, title.c_str());
         c_.Store->SetTransactionTitle(pid, tid, trans.c_str(), title.c_str(), e.pidOnly,
                                       "OnCustomUpdate", __LINE__);
     } else {

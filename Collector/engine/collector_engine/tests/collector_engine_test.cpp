@@ -69,7 +69,7 @@ protected:
         n.block.EntryIndex = 1;
         n.block.ApplicationType = 4;
         std::strcpy(n.block.Exe, "orders.exe");
-        CopyText(n.block.Trans, trans);
+        CopyBounded(n.block.Trans, trans);
         n.entry = 1;
         std::string pane;
         ASSERT_TRUE(RunNotificationHandler(DispatchEntryFor(message), n, *engine, &pane));
