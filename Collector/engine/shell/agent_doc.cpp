@@ -583,8 +583,6 @@ void CAgentDoc::StartTn3270Option() {
         option_process_.reset(pi.hProcess);
         option_pid_ = pi.dwProcessId;
         option_running_ = 1;
-        if (app_)
-            app_->set_tn3270_process(pi.hProcess);
     } else {
         DWORD err = GetLastError();
         LogMsg(LOG_ERROR, AREA_ALWAYS, "Error (%d - %s) starting %s, function unavailable!",
@@ -596,8 +594,8 @@ void CAgentDoc::StartTn3270Option() {
 bool CAgentDoc::IsTn3270Running() {
     DWORD code = 0;
     if (!option_process_ || !GetExitCodeProcess(option_process_.get(), &code)) {
-        LogMsg(LOG_ERROR, AREA_ALWAYS, "Cannot determine %s status, assume running",
-               qor::kTn3270Program);
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "Cannot determine %s status, assume %s",
+               qor::kTn3270Program, option_running_ ? "running" : "stopped");
         return option_running_ != 0;
     }
     if (code == kStillActive) {
