@@ -28,7 +28,11 @@ constexpr char kHostModule[] = "* A program hosting the browser helper object.\r
                                "START = &WM_ZYT_ON_BEFORENAVIGATE\r\n"
                                "END_UPDATE_TIME = &WM_ZYT_ON_DOCUMENTCOMPLETE\r\n";
 // The host's pauses from its before-navigate to its document complete.
-constexpr double kPageSeconds = 0.7;
+constexpr double kPageSeconds = 1.3;
+// The Collector times a notification when its UI thread handles it, so the start can be
+// taken a little after the host sent it. Timed from any later event of the page, the
+// response would be at most 0.5 s and this margin.
+constexpr double kHandlingMargin = 0.3;
 
 // build\win32\Collector\engine\ -> build\win32\bho\...
 std::string Built(const char* name) {
@@ -82,7 +86,7 @@ TEST_F(Agent, APageLoadInAHelperObjectsBrowserReachesTheDayFile) {
     EXPECT_EQ(f[20], "Helper host");
     // Timed from the navigation to the document, not by any other message of the page.
     const double response = std::atof(f[6].c_str());
-    EXPECT_GE(response, kPageSeconds - 0.05) << f[6];
+    EXPECT_GE(response, kPageSeconds - kHandlingMargin) << f[6];
     EXPECT_LT(response, kPageSeconds + 10.0) << f[6];
 }
 
