@@ -2,27 +2,10 @@
 
 #include "sds_protocol.h"
 
-#include <sddl.h>
-
 #include <cstdarg>
 #include <cstring>
 
 namespace sds {
-
-ObjectSecurity::ObjectSecurity() {
-    // SY: local system, BA: administrators, IU: interactive users.
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(
-            "D:(A;;GA;;;SY)(A;;GA;;;BA)(A;;GA;;;IU)", SDDL_REVISION_1, &descriptor_, nullptr))
-        descriptor_ = nullptr;
-    sa_.nLength = sizeof sa_;
-    sa_.lpSecurityDescriptor = descriptor_;
-    sa_.bInheritHandle = FALSE;
-}
-
-ObjectSecurity::~ObjectSecurity() {
-    if (descriptor_)
-        LocalFree(descriptor_);
-}
 
 bool TakeLock(HANDLE lock, DWORD waitMs, DWORD& why) {
     const DWORD rc = WaitForSingleObject(lock, waitMs);
@@ -90,6 +73,7 @@ LineFile::~LineFile() {
 
 bool LineFile::Open(const char* path, const char* mode) {
     Close();
+    qor::CreateSharedFile(path);
     file_ = std::fopen(path, mode);
     return file_ != nullptr;
 }
@@ -135,6 +119,7 @@ void LineFile::Line(const char* format, ...) {
 void LineFile::AppendTo(const char* path, const char* text) {
     DWORD why;
     const bool held = semaphore_ && TakeLock(semaphore_, kListLockWaitMs, why);
+    qor::CreateSharedFile(path);
     if (FILE* f = std::fopen(path, "a+")) {
         WriteLocked(f, text);
         std::fclose(f);

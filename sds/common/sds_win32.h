@@ -3,26 +3,12 @@
 
 #include <windows.h>
 
+#include "object_security.h"
+
 #include <cstdint>
 #include <cstdio>
 
 namespace sds {
-
-// Security attributes for the service's named objects: SYSTEM, Administrators and
-// interactive users only; handles are not inherited.
-class ObjectSecurity {
-public:
-    ObjectSecurity();
-    ~ObjectSecurity();
-    ObjectSecurity(const ObjectSecurity&) = delete;
-    ObjectSecurity& operator=(const ObjectSecurity&) = delete;
-    SECURITY_ATTRIBUTES* get() { return descriptor_ ? &sa_ : nullptr; }
-    bool ok() const { return descriptor_ != nullptr; }
-
-private:
-    SECURITY_ATTRIBUTES sa_{};
-    PSECURITY_DESCRIPTOR descriptor_ = nullptr;
-};
 
 // Takes a semaphore used as a lock: true when owned (an abandoned wait counts); otherwise
 // `why` gets the wait result or the system error.

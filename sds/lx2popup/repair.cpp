@@ -15,14 +15,14 @@ namespace {
 // The service's restricted access list, with handles a child can inherit.
 class InheritableSecurity {
 public:
-    InheritableSecurity() : sa_(security_.get() ? *security_.get() : SECURITY_ATTRIBUTES{}) {
+    InheritableSecurity()
+        : sa_(qor::SharedObjectAttributes() ? *qor::SharedObjectAttributes() : SECURITY_ATTRIBUTES{}) {
         sa_.nLength = sizeof sa_;
         sa_.bInheritHandle = TRUE;
     }
     SECURITY_ATTRIBUTES* get() { return &sa_; }
 
 private:
-    ObjectSecurity security_;
     SECURITY_ATTRIBUTES sa_;
 };
 
@@ -153,8 +153,7 @@ RunResult InstallerRunner::StartAndWait(const char* argument, HANDLE in, HANDLE 
 
 bool ReinstallLocked(RepairMode mode) {
     RepairLog log;
-    ObjectSecurity security;
-    qfw::UniqueHandle lock(CreateMutexA(security.get(), FALSE, kRepairLockName));
+    qfw::UniqueHandle lock(CreateMutexA(qor::SharedObjectAttributes(), FALSE, kRepairLockName));
     const DWORD waited = lock ? WaitForSingleObject(lock.get(), kRepairLockWaitMs) : WAIT_FAILED;
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
         log.Line("Another repair did not end in time, repair skipped\n");

@@ -20,6 +20,7 @@ using namespace sdstest;
 namespace {
 
 const char kPath[] = "path C:\\APPS\\MONITORED.EXE";
+constexpr DWORD kManagerStallMs = 1000;
 
 void SetManagerPath(const std::string& value) {
     HKEY key;
@@ -547,19 +548,38 @@ TEST_F(SdsService, AClientThatStopsReadingDoesNotHoldUpTheOthers) {
     ClientProcess stalled, reader;
     ASSERT_TRUE(stalled.Start("MONITORED", SEND_DATA, 0, 1, "stall"));
     ASSERT_TRUE(stalled.WaitReady());
-    constexpr int kRecords = 700; // about 2.8 MB: beyond the pipe and the stalled queue
-    ASSERT_TRUE(reader.Start("MONITORED", SEND_DATA, 0, kRecords, "read"));
+    constexpr int kFirst = 700; // about 2.8 MB: beyond the pipe and the stalled queue
+    constexpr int kLater = 300;
+    ASSERT_TRUE(reader.Start("MONITORED", SEND_DATA, 0, kFirst + kLater, "read"));
     ASSERT_TRUE(reader.WaitReady());
     std::vector<std::string> script = {kPath};
-    for (int i = 0; i < kRecords; ++i)
+    for (int i = 0; i < kFirst; ++i)
         script.push_back("send 4000");
-    const StandinRun run = RunStandin(script);
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(RunStandin(script).exitCode, 0);
+    // A client counts as stalled once it has read nothing for the manager's stall time
+    // (a second); what comes after that is dropped for it at once.
+    Sleep(kManagerStallMs + 200);
+    script.resize(1 + kLater);
+    EXPECT_EQ(RunStandin(script).exitCode, 0);
+    constexpr int kRecords = kFirst + kLater;
     EXPECT_EQ(reader.WaitExit(60000), 0) << "the reading client was held up";
     EXPECT_EQ(reader.Records().size(), static_cast<size_t>(kRecords));
     stalled.LetGo();
     EXPECT_EQ(stalled.WaitExit(20000), 0);
     EXPECT_TRUE(WaitForText(BinFolder() + "lx2mgr.trc", "records dropped"));
+}
+
+TEST_F(SdsService, AClientThatKeepsReadingSlowlyLosesNothing) {
+    ClientProcess slow;
+    constexpr int kRecords = 1500; // about 6 MB, most of it queued while the client rests
+    ASSERT_TRUE(slow.Start("MONITORED", SEND_DATA, 0, kRecords, "slow"));
+    ASSERT_TRUE(slow.WaitReady());
+    std::vector<std::string> script = {kPath};
+    for (int i = 0; i < kRecords; ++i)
+        script.push_back("send 4000");
+    EXPECT_EQ(RunStandin(script).exitCode, 0);
+    EXPECT_EQ(slow.WaitExit(90000), 0) << "records of a reading client were dropped";
+    EXPECT_EQ(slow.Records().size(), static_cast<size_t>(kRecords));
 }
 
 TEST_F(SdsService, ManagerPostsEventMessagesToWindowsOfTheRegisteringProcess) {

@@ -21,5 +21,7 @@ void ReleaseLock();
 void CloseLock();
 // Says once that logging is off because the lock could not be made.
 void ReportLockFailure();
+// Makes a fresh, empty log file at `path` the way files other processes write are made.
+void CreateLogFile(const char* path);
 
 } // namespace qor::logsys

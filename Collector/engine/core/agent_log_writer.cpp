@@ -130,6 +130,7 @@ void WriteAppLog(const char* format, va_list args) {
     if (roll) {
         std::remove(g_writer.rollPath);
         std::rename(g_writer.logPath, g_writer.rollPath);
+        logsys::CreateLogFile(g_writer.logPath);
         RememberLast("");
     }
     logsys::ReleaseLock();
