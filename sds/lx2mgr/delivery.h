@@ -29,6 +29,7 @@ public:
     static constexpr size_t kMaxQueuedBytes = 16 * 1024 * 1024;
     static constexpr DWORD kStallMs = 1000;
     static constexpr size_t kBatchBytes = 65536;
+    static constexpr size_t kProgressBytes = 8192;
 
     DeliveryPipe(HANDLE pipe, BrokenFn broken, ClosedFn closed);
     ~DeliveryPipe();
@@ -57,7 +58,7 @@ private:
     HANDLE space_; // auto-reset: set when the writer takes the queue
     bool stalled_ = false;
     bool writing_ = false;
-    DWORD lastTaken_ = 0; // tick of the writer's last take or finished write
+    DWORD lastTaken_ = 0; // tick of the writer's last take or written piece
     std::deque<std::vector<char>> queue_;
     size_t queuedBytes_ = 0;
     uint64_t posted_ = 0;

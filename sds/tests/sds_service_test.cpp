@@ -3,6 +3,7 @@
 #include "lx2api_binding.h"
 #include "sds_protocol.h"
 #include "sds_test_support.h"
+#include "stored_acl.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 using namespace sds;
 using namespace lx2;
 using namespace sdstest;
+using qor_test::IsRestrictedFileDacl;
+using qor_test::StoredFileDacl;
 
 namespace {
 
@@ -752,6 +755,7 @@ TEST_F(SdsService, ManagerTraceByRequestAndLogLines) {
     const std::string trace = BinFolder() + "lx2mgr.trc";
     manager.Stop();
     DeleteFileA(trace.c_str());
+    DeleteFileA((BinFolder() + "lx2mgr.log").c_str());
     ASSERT_TRUE(manager.Start());
     ASSERT_EQ(RunStandin({kPath, "send 1"}).exitCode, 0);
     EXPECT_EQ(GetFileAttributesA(trace.c_str()), INVALID_FILE_ATTRIBUTES) << "trace made unasked";
@@ -777,6 +781,9 @@ TEST_F(SdsService, ManagerTraceByRequestAndLogLines) {
     const std::string log = ReadText(BinFolder() + "lx2mgr.log");
     EXPECT_NE(log.find("Socket Data Service Manager on "), std::string::npos);
     EXPECT_NE(log.find("Version 1.0.0 pid 0x"), std::string::npos);
+    // Both files are made with the service's restricted access list.
+    for (const std::string& file : {BinFolder() + "lx2mgr.log", trace})
+        EXPECT_TRUE(IsRestrictedFileDacl(StoredFileDacl(file))) << file << StoredFileDacl(file);
 
     // Started with the trace switch, the file is open from the start.
     manager.Stop();
