@@ -32,11 +32,15 @@ log_has() { new_log | grep -qF -- "$1"; }
 # A program only a test needs, made out of date: scripts/run must leave it so.
 touch "$top/testing/standins/libarm4/libarm4_standin.cpp"
 
-log_start=$(stat -c %s "$log" 2>/dev/null || echo 0)
-# Its own session makes it the foreground process group of a terminal would be: Ctrl+C there
-# is SIGINT to that group.
-setsid env -u DISPLAY "$top/scripts/run" >"$out" 2>&1 &
+# The Collector rolls its log at start; what is there now belongs to earlier runs.
+rm -f "$log"
+log_start=0
+# With job control the script gets a process group of its own, as the foreground job of a
+# terminal has (and SIGINT is not ignored): Ctrl+C there is SIGINT to that group.
+set -m
+env -u DISPLAY "$top/scripts/run" >"$out" 2>&1 &
 run=$!
+set +m
 if ! wait_for 300 log_has "Collector event Name=QOREVENT Opened!"; then
   fail "the Collector did not come up"
   cat "$out"
