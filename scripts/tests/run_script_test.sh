@@ -32,6 +32,8 @@ log_has() { new_log | grep -qF -- "$1"; }
 # A program only a test needs, made out of date: scripts/run must leave it so.
 touch "$top/testing/standins/libarm4/libarm4_standin.cpp"
 
+# What scripts/run installs is not left over from an earlier run.
+rm -f "$build/bin/QorArm4.dll" "$build/bin/Libarm4.dll"
 # The Collector rolls its log at start; what is there now belongs to earlier runs.
 rm -f "$log"
 log_start=0
