@@ -111,6 +111,7 @@ TEST(ObjectSecurity, AgentLogMadeAgainAfterARollIsRestricted) {
     for (int i = 0; i < 100 && !fs::exists(rolled); ++i)
         LogMsg(LOG_ERROR, AREA_ALWAYS, "line %d of a log that grows past its limit", i);
     ASSERT_TRUE(fs::exists(rolled));
+    LogMsg(LOG_ERROR, AREA_ALWAYS, "the first line after the roll");
     EXPECT_TRUE(IsRestrictedFileDacl(StoredFileDacl(log))) << StoredFileDacl(log);
     qor::ResetAppLog();
     qor::AgentLog().sizeLimitKb = 0;
