@@ -19,8 +19,10 @@ wine_env_server_running() {
   return 1
 }
 
+# QOR_WINE_ROOT, when set, puts the prefix there instead (a run that must leave the tests'
+# prefix alone).
 wine_env_start() {
-  local root="$1" need_display="${2:-yes}"
+  local root="${QOR_WINE_ROOT:-$1}" need_display="${2:-yes}"
   export WINEARCH=win32
   export WINEPREFIX="$root/wine/prefix"
   export WINEDEBUG="${WINEDEBUG:--all}"

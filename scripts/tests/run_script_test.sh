@@ -39,8 +39,11 @@ rm -f "$log"
 log_start=0
 # With job control the script gets a process group of its own, as the foreground job of a
 # terminal has (and SIGINT is not ignored): Ctrl+C there is SIGINT to that group.
+# A prefix of its own: what scripts/run registers (the service, the running mode, the
+# manager's path) must not reach the other tests.
+wine_root="$(mktemp -d)"
 set -m
-env -u DISPLAY "$top/scripts/run" >"$out" 2>&1 &
+env -u DISPLAY -u WINEPREFIX QOR_WINE_ROOT="$wine_root" "$top/scripts/run" >"$out" 2>&1 &
 run=$!
 set +m
 if ! wait_for 300 log_has "Collector event Name=QOREVENT Opened!"; then
@@ -86,6 +89,6 @@ for tool in $(sed -n 's/.*DISPLAY=:[0-9]* \([a-z]*\) .*/\1/p' "$out"); do
 done
 grep -q "xwd" "$out" || fail "no screenshot hint"
 
-rm -f "$out"
+rm -rf "$out" "$wine_root"
 [ $failures -eq 0 ] && echo "run_script_test passed"
 exit $((failures > 0))
