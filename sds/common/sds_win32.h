@@ -3,16 +3,10 @@
 
 #include <windows.h>
 
-#include "object_security.h"
-
 #include <cstdint>
 #include <cstdio>
 
 namespace sds {
-
-// Takes a semaphore used as a lock: true when owned (an abandoned wait counts); otherwise
-// `why` gets the wait result or the system error.
-bool TakeLock(HANDLE lock, DWORD waitMs, DWORD& why);
 
 // Reads exactly `size` bytes unless the pipe ends or fails; returns the bytes read and
 // leaves the system error in `error` when fewer came.

@@ -1,8 +1,10 @@
 #include "repair.h"
 
 #include "handle.h"
+#include "object_security.h"
 #include "sds_protocol.h"
 #include "sds_win32.h"
+#include "wait_lock.h"
 
 #include <cstdio>
 #include <cstring>
@@ -15,14 +17,14 @@ namespace {
 // The service's restricted access list, with handles a child can inherit.
 class InheritableSecurity {
 public:
-    InheritableSecurity()
-        : sa_(qor::SharedObjectAttributes() ? *qor::SharedObjectAttributes() : SECURITY_ATTRIBUTES{}) {
+    InheritableSecurity() : sa_(security_.get() ? *security_.get() : SECURITY_ATTRIBUTES{}) {
         sa_.nLength = sizeof sa_;
         sa_.bInheritHandle = TRUE;
     }
     SECURITY_ATTRIBUTES* get() { return &sa_; }
 
 private:
+    qor::SharedObjectSecurity security_;
     SECURITY_ATTRIBUTES sa_;
 };
 
@@ -153,16 +155,15 @@ RunResult InstallerRunner::StartAndWait(const char* argument, HANDLE in, HANDLE 
 
 bool ReinstallLocked(RepairMode mode) {
     RepairLog log;
-    qfw::UniqueHandle lock(CreateMutexA(qor::SharedObjectAttributes(), FALSE, kRepairLockName));
-    const DWORD waited = lock ? WaitForSingleObject(lock.get(), kRepairLockWaitMs) : WAIT_FAILED;
-    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+    qor::SharedObjectSecurity security;
+    qfw::UniqueHandle lock(CreateMutexA(security.get(), FALSE, kRepairLockName));
+    qfw::MutexLock held(lock.get(), kRepairLockWaitMs);
+    if (!held) {
         log.Line("Another repair did not end in time, repair skipped\n");
         return false;
     }
     InstallerRunner runner(log);
-    const bool done = Reinstall(runner, log, mode);
-    ReleaseMutex(lock.get());
-    return done;
+    return Reinstall(runner, log, mode);
 }
 
 } // namespace sds
