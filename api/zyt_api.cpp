@@ -4,6 +4,7 @@
 
 #include "api_fields.h"
 #include "notify_writer.h"
+#include "object_security.h"
 #include "shared_memory.h"
 
 #include <windows.h>
@@ -49,7 +50,7 @@ int32_t AttachCollector() {
             rc = -1;
     }
     if (rc == 0 && !gApi.mutex) {
-        gApi.mutex = CreateMutexA(nullptr, FALSE, kNotifyMutexName);
+        gApi.mutex = CreateMutexA(SharedObjectAttributes(), FALSE, kNotifyMutexName);
         if (!gApi.mutex)
             rc = -2;
     }

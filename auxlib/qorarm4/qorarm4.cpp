@@ -12,6 +12,7 @@
 
 #include "arm4_binding.h"
 #include "arm_records.h"
+#include "object_security.h"
 
 using qor::TRAN_CLASS;
 using qor::TRAN_DATA;
@@ -40,7 +41,8 @@ void WriteArmLogLine(const char* format, va_list ap) {
         return;
     const std::string path = std::string(g_logDir) + "\\" + "QorArm.log";
     HANDLE f = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                           qor::SharedObjectAttributes(), OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
     if (f == INVALID_HANDLE_VALUE) {
         g_logOffForGood = true;
         return;

@@ -111,7 +111,7 @@ TEST_F(HookTest, UnmonitoredProcessPassesEveryMessageOnOnce) {
                                      Post("c1", WM_APP + 1, 0), Send("main", WM_APP + 2, 5),
                                      Send("c2", WM_APP + 2, 6), "refresh", "counter"});
     EXPECT_EQ(RunTarget("qidle.exe", script), 0u);
-    EXPECT_TRUE(c.WaitFor(1, 300).empty());
+    EXPECT_TRUE(c.Settle().empty());
 }
 
 TEST_F(HookTest, MonitoredProcessChainsToAnEarlierHookOnce) {
@@ -357,9 +357,10 @@ TEST_F(HookTest, FocusAndFrequencyFilters) {
         if (&k == &cases[0])
             Go();
         EXPECT_EQ(RunTarget("qfilter.exe", Join(k.script)), 0u) << k.what;
-        const auto got = c.WaitFor(k.least, 1000);
+        // The target has ended: all it wrote is in once the mailbox is free.
+        const auto got = c.Settle();
         EXPECT_LE(got.size(), k.most) << k.what;
-        EXPECT_GE(got.size(), k.least) << k.what;
+        EXPECT_GE(got.size(), k.least) << k.what << ": " << got.size();
     }
 }
 
@@ -409,7 +410,7 @@ TEST_F(HookTest, MutexHeldPastTheBoundDropsTheNotification) {
                         &pid),
               0u)
         << "the program's own results stay the same";
-    EXPECT_TRUE(c.WaitFor(1, 300).empty());
+    EXPECT_TRUE(c.Settle().empty());
     EXPECT_TRUE(Has(LogOf(pid), "Lock() MutexLocked"));
     ReleaseMutex(m);
     CloseHandle(m);

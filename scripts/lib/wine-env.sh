@@ -5,8 +5,24 @@
 WINE_ENV_XVFB_PID=""
 WINE_ENV_SERVER_PID=""
 
+# True when a wineserver already serves $WINEPREFIX (its socket folder is named after the
+# prefix folder's device and inode).
+wine_env_server_running() {
+  [ -d "$WINEPREFIX" ] || return 1
+  local dev ino
+  read -r dev ino < <(stat -c '%d %i' "$WINEPREFIX")
+  local name socket
+  name="$(printf 'server-%x-%x' "$dev" "$ino")"
+  for socket in "/tmp/.wine-$(id -u)/$name/socket" /tmp/wine-*/"$name"/socket; do
+    [ -S "$socket" ] && [ -O "$socket" ] && return 0
+  done
+  return 1
+}
+
+# QOR_WINE_ROOT, when set, puts the prefix there instead (a run that must leave the tests'
+# prefix alone).
 wine_env_start() {
-  local root="$1" need_display="${2:-yes}"
+  local root="${QOR_WINE_ROOT:-$1}" need_display="${2:-yes}"
   export WINEARCH=win32
   export WINEPREFIX="$root/wine/prefix"
   export WINEDEBUG="${WINEDEBUG:--all}"
@@ -16,7 +32,10 @@ wine_env_start() {
   if [ "$need_display" = yes ] && [ -z "${DISPLAY:-}" ]; then
     local fdfile="$root/wine/xvfb.display"
     rm -f "$fdfile"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >"$root/wine/xvfb.log" 2>&1 &
+    # In a session of its own: Ctrl+C on the terminal must not end the display under a
+    # program that is still closing.
+    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" \
+      >"$root/wine/xvfb.log" 2>&1 &
     WINE_ENV_XVFB_PID=$!
     local i
     for i in $(seq 1 100); do
@@ -27,8 +46,11 @@ wine_env_start() {
     export DISPLAY=":$(tr -dc 0-9 <"$fdfile")"
   fi
 
-  wineserver -f -p >"$root/wine/wineserver.log" 2>&1 &
-  WINE_ENV_SERVER_PID=$!
+  # A prefix whose server runs already (a caller's) is left to that caller.
+  if ! wine_env_server_running; then
+    setsid wineserver -f -p >"$root/wine/wineserver.log" 2>&1 &
+    WINE_ENV_SERVER_PID=$!
+  fi
 
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineboot -i >"$root/wine/wineboot.log" 2>&1

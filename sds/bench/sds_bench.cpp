@@ -1,6 +1,7 @@
 // Socket event records per second and median latency from the provider stand-in's write to
 // a client's SDSGet, with 1, 4 and 16 clients, beside a raw anonymous pipe; and the other
-// clients' rate while one client stops reading. Prints a table; asserts nothing.
+// clients' rate while one client stops reading, and what the reading clients received. Prints
+// a table; asserts nothing.
 //
 //   sds_bench.exe [RECORDS]
 #include "sds_protocol.h"
@@ -145,13 +146,14 @@ int main(int argc, char** argv) {
     std::printf("records per run %d (header 300 + %d data bytes); latency runs: %d records, one "
                 "every %d us\n\n",
                 records, kDataSize, paced, gapUs);
-    std::printf("%-28s %14s %12s %16s %10s\n", "path", "records/s", "of raw", "median lat. us",
-                "received");
-    std::printf("%-28s %14s %12s %16s %10s\n", "", "(per client)", "", "(paced run)", "(all)");
+    std::printf("%-28s %14s %12s %16s %10s %8s\n", "path", "records/s", "of raw",
+                "median lat. us", "received", "lost");
+    std::printf("%-28s %14s %12s %16s %10s %8s\n", "", "(per client)", "", "(paced run)",
+                "(all)", "(all)");
     const Figures raw = RawPipe(records, 0);
     const Figures rawLat = RawPipe(paced, gapUs);
-    std::printf("%-28s %14.0f %11.0f%% %16.1f %10d\n", "raw anonymous pipe", raw.rate, 100.0,
-                rawLat.medianUs, raw.received);
+    std::printf("%-28s %14.0f %11.0f%% %16.1f %10d %8d\n", "raw anonymous pipe", raw.rate, 100.0,
+                rawLat.medianUs, raw.received, records - raw.received);
     Figures four{};
     for (int clients : {1, 4, 16}) {
         const Figures f = ThroughManager(clients, 0, records, 0);
@@ -160,8 +162,9 @@ int main(int argc, char** argv) {
             four = f;
         char label[64];
         std::snprintf(label, sizeof label, "manager, %d client%s", clients, clients > 1 ? "s" : "");
-        std::printf("%-28s %14.0f %11.0f%% %16.1f %10d\n", label, f.rate, 100.0 * f.rate / raw.rate,
-                    lat.medianUs, f.received);
+        std::printf("%-28s %14.0f %11.0f%% %16.1f %10d %8d\n", label, f.rate,
+                    100.0 * f.rate / raw.rate, lat.medianUs, f.received,
+                    clients * records - f.received);
         std::fflush(stdout);
     }
     // The machine is shared: the stalled comparison alternates three runs of each and
@@ -177,8 +180,9 @@ int main(int argc, char** argv) {
     Figures stall = ThroughManager(4, 1, records, 0);
     stall.rate = stalled4[1];
     const Figures stallLat = ThroughManager(4, 1, paced, gapUs);
-    std::printf("%-28s %14.0f %11.0f%% %16.1f %10d\n", "manager, 4 + 1 stalled", stall.rate,
-                100.0 * stall.rate / raw.rate, stallLat.medianUs, stall.received);
+    std::printf("%-28s %14.0f %11.0f%% %16.1f %10d %8d\n", "manager, 4 + 1 stalled", stall.rate,
+                100.0 * stall.rate / raw.rate, stallLat.medianUs, stall.received,
+                4 * records - stall.received);
     std::printf("\n4 clients, median of 3: %.0f records/s alone, %.0f beside a stalled one; "
                 "the stalled client costs the other four %.1f%% of their rate\n",
                 four.rate, stall.rate, 100.0 * (four.rate - stall.rate) / four.rate);

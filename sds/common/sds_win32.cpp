@@ -1,4 +1,6 @@
 #include "sds_win32.h"
+
+#include "object_security.h"
 #include "wait_lock.h"
 
 #include "sds_protocol.h"
@@ -67,6 +69,7 @@ LineFile::~LineFile() {
 
 bool LineFile::Open(const char* path, const char* mode) {
     Close();
+    qor::CreateSharedFile(path);
     file_ = std::fopen(path, mode);
     return file_ != nullptr;
 }
@@ -105,6 +108,7 @@ void LineFile::Line(const char* format, ...) {
 
 void LineFile::AppendTo(const char* path, const char* text) {
     qfw::SemaphoreLock lock(semaphore_, kListLockWaitMs);
+    qor::CreateSharedFile(path);
     if (FILE* f = std::fopen(path, "a+")) {
         WriteLocked(f, text);
         std::fclose(f);

@@ -20,19 +20,23 @@ public:
     // Called on the writer thread right after the handle is closed.
     using ClosedFn = std::function<void(HANDLE)>;
 
-    static constexpr size_t kMaxQueuedBytes = 2 * 1024 * 1024 + 4096;
+    // A client whose writer has taken nothing for kStallMs (it reads nothing) counts as
+    // stalled: once its queue holds kStalledQueueBytes its records are dropped (and counted)
+    // at once, until it takes again, so a stalled client costs its feeders nothing. A client
+    // that keeps reading is only slow: its queue grows to kMaxQueuedBytes, and beyond that a
+    // record waits for it (at most until it has taken nothing for kStallMs).
+    static constexpr size_t kStalledQueueBytes = 2 * 1024 * 1024 + 4096;
+    static constexpr size_t kMaxQueuedBytes = 16 * 1024 * 1024;
+    static constexpr DWORD kStallMs = 1000;
+    static constexpr size_t kBatchBytes = 65536;
+    static constexpr size_t kProgressBytes = 8192;
 
     DeliveryPipe(HANDLE pipe, BrokenFn broken, ClosedFn closed);
     ~DeliveryPipe();
     DeliveryPipe(const DeliveryPipe&) = delete;
     DeliveryPipe& operator=(const DeliveryPipe&) = delete;
     void Start();
-    // Queues one record. A full queue waits up to kStallMs for the writer to take it; when
-    // it does not, the client counts as stalled and its records are dropped (and counted)
-    // until the writer moves again. A slow reader so slows its feeders; a stalled one does
-    // not.
-    static constexpr DWORD kStallMs = 100;
-    static constexpr size_t kBatchBytes = 65536;
+    // Queues one record; false when it was dropped or the pipe is gone.
     bool Post(std::vector<char> record);
     // Queues the end-of-pipe record whatever the queue holds and waits, at most waitMs,
     // until it is written.
@@ -53,6 +57,8 @@ private:
     HANDLE work_;  // auto-reset: set when the queue stops being empty or closing begins
     HANDLE space_; // auto-reset: set when the writer takes the queue
     bool stalled_ = false;
+    bool writing_ = false;
+    DWORD lastTaken_ = 0; // tick of the writer's last take or written piece
     std::deque<std::vector<char>> queue_;
     size_t queuedBytes_ = 0;
     uint64_t posted_ = 0;

@@ -3,6 +3,7 @@
 #include "lx2api_binding.h"
 #include "sds_protocol.h"
 #include "sds_test_support.h"
+#include "stored_acl.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,13 @@
 using namespace sds;
 using namespace lx2;
 using namespace sdstest;
+using qor_test::IsRestrictedFileDacl;
+using qor_test::StoredFileDacl;
 
 namespace {
 
 const char kPath[] = "path C:\\APPS\\MONITORED.EXE";
+constexpr DWORD kManagerStallMs = 1000;
 
 void SetManagerPath(const std::string& value) {
     HKEY key;
@@ -547,19 +551,38 @@ TEST_F(SdsService, AClientThatStopsReadingDoesNotHoldUpTheOthers) {
     ClientProcess stalled, reader;
     ASSERT_TRUE(stalled.Start("MONITORED", SEND_DATA, 0, 1, "stall"));
     ASSERT_TRUE(stalled.WaitReady());
-    constexpr int kRecords = 700; // about 2.8 MB: beyond the pipe and the stalled queue
-    ASSERT_TRUE(reader.Start("MONITORED", SEND_DATA, 0, kRecords, "read"));
+    constexpr int kFirst = 700; // about 2.8 MB: beyond the pipe and the stalled queue
+    constexpr int kLater = 300;
+    ASSERT_TRUE(reader.Start("MONITORED", SEND_DATA, 0, kFirst + kLater, "read"));
     ASSERT_TRUE(reader.WaitReady());
     std::vector<std::string> script = {kPath};
-    for (int i = 0; i < kRecords; ++i)
+    for (int i = 0; i < kFirst; ++i)
         script.push_back("send 4000");
-    const StandinRun run = RunStandin(script);
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(RunStandin(script).exitCode, 0);
+    // A client counts as stalled once it has read nothing for the manager's stall time
+    // (a second); what comes after that is dropped for it at once.
+    Sleep(kManagerStallMs + 200);
+    script.resize(1 + kLater);
+    EXPECT_EQ(RunStandin(script).exitCode, 0);
+    constexpr int kRecords = kFirst + kLater;
     EXPECT_EQ(reader.WaitExit(60000), 0) << "the reading client was held up";
     EXPECT_EQ(reader.Records().size(), static_cast<size_t>(kRecords));
     stalled.LetGo();
     EXPECT_EQ(stalled.WaitExit(20000), 0);
     EXPECT_TRUE(WaitForText(BinFolder() + "lx2mgr.trc", "records dropped"));
+}
+
+TEST_F(SdsService, AClientThatKeepsReadingSlowlyLosesNothing) {
+    ClientProcess slow;
+    constexpr int kRecords = 1500; // about 6 MB, most of it queued while the client rests
+    ASSERT_TRUE(slow.Start("MONITORED", SEND_DATA, 0, kRecords, "slow"));
+    ASSERT_TRUE(slow.WaitReady());
+    std::vector<std::string> script = {kPath};
+    for (int i = 0; i < kRecords; ++i)
+        script.push_back("send 4000");
+    EXPECT_EQ(RunStandin(script).exitCode, 0);
+    EXPECT_EQ(slow.WaitExit(90000), 0) << "records of a reading client were dropped";
+    EXPECT_EQ(slow.Records().size(), static_cast<size_t>(kRecords));
 }
 
 TEST_F(SdsService, ManagerPostsEventMessagesToWindowsOfTheRegisteringProcess) {
@@ -732,6 +755,7 @@ TEST_F(SdsService, ManagerTraceByRequestAndLogLines) {
     const std::string trace = BinFolder() + "lx2mgr.trc";
     manager.Stop();
     DeleteFileA(trace.c_str());
+    DeleteFileA((BinFolder() + "lx2mgr.log").c_str());
     ASSERT_TRUE(manager.Start());
     ASSERT_EQ(RunStandin({kPath, "send 1"}).exitCode, 0);
     EXPECT_EQ(GetFileAttributesA(trace.c_str()), INVALID_FILE_ATTRIBUTES) << "trace made unasked";
@@ -757,6 +781,9 @@ TEST_F(SdsService, ManagerTraceByRequestAndLogLines) {
     const std::string log = ReadText(BinFolder() + "lx2mgr.log");
     EXPECT_NE(log.find("Socket Data Service Manager on "), std::string::npos);
     EXPECT_NE(log.find("Version 1.0.0 pid 0x"), std::string::npos);
+    // Both files are made with the service's restricted access list.
+    for (const std::string& file : {BinFolder() + "lx2mgr.log", trace})
+        EXPECT_TRUE(IsRestrictedFileDacl(StoredFileDacl(file))) << file << StoredFileDacl(file);
 
     // Started with the trace switch, the file is open from the start.
     manager.Stop();

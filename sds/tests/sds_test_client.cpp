@@ -3,6 +3,8 @@
 //
 //   sds_test_client NAME REQFLAGS MINDL OUTFILE READYEVENT COUNT MODE [SESSIONTYPE]
 //   MODE read: write one line per record, stop after COUNT records or at the pipe's end
+//   MODE slow: as read, but resting 700 ms (under the manager's stall time) after every
+//   100 records, like a reader that falls behind now and then
 //   MODE stall: never read; end when READYEVENT_go is set (at most 60 s)
 //   MODE bench: read up to COUNT records or to the application's end, then write
 //   "count N first_us F last_us L median_us M" over the timed records
@@ -96,6 +98,8 @@ int main(int argc, char** argv) {
                      h->flags, length, h->dataLength, h->dataPresent ? 1 : 0, h->pid,
                      pattern ? 1 : 0, h->remoteAddr, h->remotePort, h->path);
         std::fflush(out);
+        if (mode == "slow" && got % 100 == 0)
+            Sleep(700);
     }
     if (mode == "bench") {
         std::sort(latencies.begin(), latencies.end());

@@ -21,5 +21,8 @@ void ReleaseLock();
 void CloseLock();
 // Says once that logging is off because the lock could not be made.
 void ReportLockFailure();
+// Makes the log file at `path` again after a roll, the way files other processes write
+// are made.
+void CreateLogFile(const char* path);
 
 } // namespace qor::logsys

@@ -16,6 +16,7 @@ struct WriterState {
     bool setUp = false;
     bool lockFailed = false;
     bool unwritable = false;
+    bool rolled = false; // the next line makes the file again
     char logPath[kLogPathSize] = {};
     char rollPath[kLogPathSize] = {};
     char lastText[kLogTextSize] = {};
@@ -100,6 +101,10 @@ void WriteAppLog(const char* format, va_list args) {
     }
     const char* status = got == logsys::LockResult::Abandoned ? "ABANDONED" : "";
 
+    if (g_writer.rolled) {
+        logsys::CreateLogFile(g_writer.logPath);
+        g_writer.rolled = false;
+    }
     std::FILE* f = std::fopen(g_writer.logPath, "ab");
     if (!f) {
         g_writer.unwritable = true;
@@ -130,6 +135,7 @@ void WriteAppLog(const char* format, va_list args) {
     if (roll) {
         std::remove(g_writer.rollPath);
         std::rename(g_writer.logPath, g_writer.rollPath);
+        g_writer.rolled = true;
         RememberLast("");
     }
     logsys::ReleaseLock();

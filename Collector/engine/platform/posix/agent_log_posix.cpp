@@ -44,4 +44,9 @@ void ReportLockFailure() {
     std::fputs("Unable to create log mutex, logging aborted!\n", stderr);
 }
 
+void CreateLogFile(const char* path) {
+    if (std::FILE* f = std::fopen(path, "ab"))
+        std::fclose(f);
+}
+
 } // namespace qor::logsys

@@ -66,4 +66,8 @@ void ReportLockFailure() {
                 MB_OK | MB_ICONSTOP);
 }
 
+void CreateLogFile(const char* path) {
+    CreateSharedFile(path);
+}
+
 } // namespace qor::logsys

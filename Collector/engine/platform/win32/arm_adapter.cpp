@@ -9,6 +9,8 @@ namespace qor {
 
 namespace {
 const char kLibrary[] = "QorArm4.dll";
+// The outside ARM library the adapter imports.
+const char kArmLibrary[] = "Libarm4.dll";
 }
 
 CArmAdapter::~CArmAdapter() {
@@ -24,8 +26,10 @@ bool CArmAdapter::Load(const std::string& folder, int32_t traceLevel, uint32_t a
     const DWORD error = GetLastError();
     SetErrorMode(oldMode);
     if (!h) {
+        // An adapter that is there but does not load lacks the library it imports.
+        const bool adapterThere = GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
         LogMsg(LOG_ERROR, AREA_ALWAYS, "ERROR %d, ARM not initialized. Cannot load %s", int(error),
-               kLibrary);
+               adapterThere && error == ERROR_MOD_NOT_FOUND ? kArmLibrary : kLibrary);
         return false;
     }
     init_ = qfw::EntryPoint<InitFn>(h, "QorArm4Init");

@@ -2,6 +2,7 @@
 
 #include "agent_log.h"
 #include "little_endian.h"
+#include "object_security.h"
 
 #include <windows.h>
 
@@ -38,7 +39,7 @@ std::string CitrixUserCountPathFromRegistry() {
 namespace {
 HANDLE OpenCount(const std::string& path, DWORD disposition) {
     return CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE, SharedObjectAttributes(), disposition,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 

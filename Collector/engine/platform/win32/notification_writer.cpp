@@ -20,7 +20,7 @@ bool NotificationWriter::Open(const ChannelNames& names) {
     view_ = static_cast<SharedMemory*>(v);
     own_view_ = true;
     event_.reset(OpenEventA(EVENT_MODIFY_STATE | SYNCHRONIZE, FALSE, names.event));
-    mutex_.reset(CreateChannelMutex(names.mutex));
+    mutex_.reset(OpenWriterMutex(names.mutex));
     return event_ && mutex_;
 }
 
@@ -28,7 +28,7 @@ bool NotificationWriter::Attach(SharedMemory* view, HANDLE event, const char* mu
     view_ = view;
     own_view_ = false;
     borrowed_event_ = event;
-    mutex_.reset(CreateChannelMutex(mutex_name));
+    mutex_.reset(OpenWriterMutex(mutex_name));
     return view_ && event && mutex_;
 }
 

@@ -15,8 +15,10 @@ HANDLE g_mapping = nullptr;
 uint32_t CreateSharedMemory(const char* mapping_name, const RegionHook& lock) {
     if (g_view.load())
         return ERROR_ALREADY_EXISTS;
-    HANDLE m = CreateFileMappingA(INVALID_HANDLE_VALUE, qor::SharedObjectAttributes(), PAGE_READWRITE,
-                                  0, kSharedMemoryMappingSize, mapping_name);
+    HANDLE m = CreateRestricted([mapping_name](SECURITY_ATTRIBUTES* sa) {
+        return CreateFileMappingA(INVALID_HANDLE_VALUE, sa, PAGE_READWRITE, 0,
+                                  kSharedMemoryMappingSize, mapping_name);
+    });
     if (!m)
         return GetLastError();
     void* v = MapViewOfFile(m, FILE_MAP_ALL_ACCESS, 0, 0, kSharedMemoryViewSize);
@@ -56,10 +58,16 @@ uint32_t GetNotificationCode() {
 }
 
 HANDLE CreateChannelEvent(const char* name) {
-    return CreateEventA(qor::SharedObjectAttributes(), FALSE, FALSE, name);
+    return CreateRestricted(
+        [name](SECURITY_ATTRIBUTES* sa) { return CreateEventA(sa, FALSE, FALSE, name); });
 }
 
 HANDLE CreateChannelMutex(const char* name) {
+    return CreateRestricted(
+        [name](SECURITY_ATTRIBUTES* sa) { return CreateMutexA(sa, FALSE, name); });
+}
+
+HANDLE OpenWriterMutex(const char* name) {
     return CreateMutexA(qor::SharedObjectAttributes(), FALSE, name);
 }
 

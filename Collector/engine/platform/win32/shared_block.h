@@ -23,9 +23,11 @@ SharedMemory* SharedView();
 // The mailbox word; 0 when there is no view.
 uint32_t GetNotificationCode();
 
-// Creates the auto-reset event; null with GetLastError set on failure.
+// The Collector's side: creates the auto-reset event and the writers' mutex, giving one that
+// existed already the restricted list; null with GetLastError set on failure.
 HANDLE CreateChannelEvent(const char* name = kCollectorEventName);
-// Creates or opens the writers' mutex.
 HANDLE CreateChannelMutex(const char* name = kNotifyMutexName);
+// A writer's side: creates or opens the writers' mutex and leaves an existing one's list alone.
+HANDLE OpenWriterMutex(const char* name = kNotifyMutexName);
 
 } // namespace qor

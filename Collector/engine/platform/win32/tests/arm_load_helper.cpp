@@ -1,6 +1,6 @@
 // Loads the ARM client from its own folder and answers by exit code, for the test of a
-// folder that lacks the outside ARM library: 0 loaded, 10 not loaded with the load error
-// logged, 11 not loaded for another reason.
+// folder that lacks the outside ARM library: 0 loaded, 10 not loaded with the missing
+// library logged, 11 not loaded for another reason or under another name.
 #include "arm_adapter.h"
 #include "store_doubles.h"
 
@@ -16,5 +16,9 @@ int main() {
     qor::CArmAdapter arm;
     if (arm.Load(folder, 1, 0, folder))
         return 0;
-    return qor_test::LogHas("ARM not initialized. Cannot load QorArm4.dll") ? 10 : 11;
+    // The line names the missing outside library, not the adapter that is there.
+    return qor_test::LogHas("ARM not initialized. Cannot load Libarm4.dll") &&
+                   !qor_test::LogHas("Cannot load QorArm4.dll")
+               ? 10
+               : 11;
 }
