@@ -87,8 +87,9 @@ AllowedControllers AllowedControllers::Parse(std::string_view text, int* bad) {
     return list;
 }
 
-bool AllowedControllers::Allows(uint32_t address, const std::vector<uint32_t>& local) const {
-    if (anyone_ || (address >> 24) == 127)
+bool AllowedControllers::Allows(uint32_t address, const std::vector<uint32_t>& local,
+                                bool thisMachine) const {
+    if (anyone_ || (thisMachine && (address >> 24) == 127))
         return true;
     for (uint32_t own : local)
         if (own == address)

@@ -13,8 +13,9 @@ class AllowedControllers {
 public:
     // Entries that cannot be read are left out and counted.
     static AllowedControllers Parse(std::string_view text, int* bad = nullptr);
-    // local: the connection's own address and the own host's addresses.
-    bool Allows(uint32_t address, const std::vector<uint32_t>& local) const;
+    // local: the connection's own address and the own host's addresses; without
+    // thisMachine, loopback counts as nothing special either.
+    bool Allows(uint32_t address, const std::vector<uint32_t>& local, bool thisMachine = true) const;
     bool anyone() const { return anyone_; }
 
 private:

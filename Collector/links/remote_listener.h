@@ -37,6 +37,9 @@ public:
         virtual Profile& RemoteProfile() = 0;
         // The allowed-controllers value as stored now (empty: this machine only).
         virtual std::string AllowedControllersValue() = 0;
+        // Whether this machine may manage the Collector whatever the value says (tests
+        // that play a foreign controller turn it off).
+        virtual bool ThisMachineAllowed() { return true; }
         // Form 2.
         virtual std::string SettingsText() = 0;
         // Applies the text to the record and stores it; false when the store failed.

@@ -280,6 +280,9 @@ TEST(RemoteRequest, AllowedControllers) {
         EXPECT_EQ(list.Allows(Ip(c.peer), local), c.allowed) << c.value << " / " << c.peer;
         EXPECT_EQ(bad, c.bad) << c.value;
     }
+    const AllowedControllers none = AllowedControllers::Parse("10.0.0.0/8");
+    EXPECT_FALSE(none.Allows(Ip("127.0.0.1"), {}, false));
+    EXPECT_TRUE(none.Allows(Ip("10.9.9.9"), {}, false));
     uint32_t a = 0;
     for (const char* wrong : {"", "1.2.3.", "01234.1.1.1", "1.2.3.256", " 1.2.3.4", "1.2.3.4 "})
         EXPECT_FALSE(ParseDottedAddress(wrong, &a)) << wrong;

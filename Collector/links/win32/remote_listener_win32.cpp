@@ -58,7 +58,7 @@ std::vector<uint32_t> LocalAddresses(SOCKET s) {
     std::vector<uint32_t> local;
     sockaddr_in own{};
     int len = sizeof own;
-    if (getsockname(s, reinterpret_cast<sockaddr*>(&own), &len) == 0)
+    if (s != INVALID_SOCKET && getsockname(s, reinterpret_cast<sockaddr*>(&own), &len) == 0)
         local.push_back(HostOrder(own.sin_addr));
     char name[256] = "";
     if (gethostname(name, sizeof name) == 0) {
@@ -289,7 +289,9 @@ void RemoteListener::State::Accept(std::vector<Pending>& pending) {
         return;
     }
     const std::string ip = Dotted(p.peer.sin_addr);
-    if (!Allowed().Allows(HostOrder(p.peer.sin_addr), LocalAddresses(p.s))) {
+    const bool local = host.ThisMachineAllowed();
+    if (!Allowed().Allows(HostOrder(p.peer.sin_addr), local ? LocalAddresses(p.s) : std::vector<uint32_t>{},
+                          local)) {
         LogMsg(LOG_ERROR, AREA_ALWAYS, "Connection from %s refused: not an allowed controller",
                ip.c_str());
         closesocket(p.s);
@@ -409,7 +411,9 @@ bool RemoteListener::State::Probe(const ControllerId& holder) {
                holder.ip.c_str(), 0);
         return false;
     }
-    if (!Allowed().Allows(address, {})) {
+    const bool local = host.ThisMachineAllowed();
+    if (!Allowed().Allows(address, local ? LocalAddresses(INVALID_SOCKET) : std::vector<uint32_t>{},
+                          local)) {
         LogMsg(LOG_ERROR, AREA_ALWAYS, "Lock holder %s is not an allowed controller",
                holder.ip.c_str());
         return false;
