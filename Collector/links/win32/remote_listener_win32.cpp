@@ -53,6 +53,14 @@ void SetSendTimeout(SOCKET s) {
     setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);
 }
 
+std::vector<uint32_t> OwnEnd(SOCKET s) {
+    sockaddr_in own{};
+    int len = sizeof own;
+    if (getsockname(s, reinterpret_cast<sockaddr*>(&own), &len) != 0)
+        return {};
+    return {HostOrder(own.sin_addr)};
+}
+
 // This machine's addresses: the connection's own end and the own host name's.
 std::vector<uint32_t> LocalAddresses(SOCKET s) {
     std::vector<uint32_t> local;
@@ -126,7 +134,8 @@ struct RemoteListener::State {
 
     void Run();
     bool Open();
-    void Accept(std::vector<Pending>& pending);
+    // False once no connection waits.
+    bool Accept(std::vector<Pending>& pending);
     // Reads what the connection has; true when the request is complete or the connection done.
     void Read(Pending& p);
     void Dispatch(Pending& p);
@@ -179,6 +188,8 @@ bool RemoteListener::State::Open() {
         LogMsg(LOG_ERROR, AREA_ALWAYS, "listen() failed with error %d", WSAGetLastError());
         return false;
     }
+    u_long nonBlocking = 1;
+    ioctlsocket(listenSocket, FIONBIO, &nonBlocking);
     return true;
 }
 
@@ -246,8 +257,10 @@ void RemoteListener::State::Run() {
             if (p.s != INVALID_SOCKET)
                 open.push_back(p);
         pending.swap(open);
+        // Everything the backlog holds, so that a burst of controllers is not dropped.
         if (FD_ISSET(listenSocket, &r))
-            Accept(pending);
+            while (Accept(pending)) {
+            }
     }
     CloseAll(pending);
     closesocket(listenSocket);
@@ -280,22 +293,30 @@ void RemoteListener::State::CloseAll(std::vector<Pending>& pending) {
     jobs.clear();
 }
 
-void RemoteListener::State::Accept(std::vector<Pending>& pending) {
+bool RemoteListener::State::Accept(std::vector<Pending>& pending) {
     Pending p;
     int len = sizeof p.peer;
     p.s = accept(listenSocket, reinterpret_cast<sockaddr*>(&p.peer), &len);
     if (p.s == INVALID_SOCKET) {
-        LogMsg(LOG_ERROR, AREA_ALWAYS, "accept() error %d", WSAGetLastError());
-        return;
+        if (WSAGetLastError() != WSAEWOULDBLOCK)
+            LogMsg(LOG_ERROR, AREA_ALWAYS, "accept() error %d", WSAGetLastError());
+        return false;
     }
+    // The listening socket does not block; the connection does.
+    u_long blocking = 0;
+    ioctlsocket(p.s, FIONBIO, &blocking);
     const std::string ip = Dotted(p.peer.sin_addr);
     const bool local = host.ThisMachineAllowed();
-    if (!Allowed().Allows(HostOrder(p.peer.sin_addr), local ? LocalAddresses(p.s) : std::vector<uint32_t>{},
-                          local)) {
+    const AllowedControllers allowed = Allowed();
+    const uint32_t from = HostOrder(p.peer.sin_addr);
+    // The own host name is resolved only for a peer that is neither loopback, the
+    // connection's own end nor an allowed entry.
+    if (!allowed.Allows(from, local ? OwnEnd(p.s) : std::vector<uint32_t>{}, local) &&
+        !(local && allowed.Allows(from, LocalAddresses(p.s), local))) {
         LogMsg(LOG_ERROR, AREA_ALWAYS, "Connection from %s refused: not an allowed controller",
                ip.c_str());
         closesocket(p.s);
-        return;
+        return true;
     }
     size_t queued = 0;
     {
@@ -306,12 +327,13 @@ void RemoteListener::State::Accept(std::vector<Pending>& pending) {
         LogMsg(LOG_ERROR, AREA_ALWAYS, "Connection from %s closed: %d connections pending",
                ip.c_str(), kMaxPendingControllers);
         closesocket(p.s);
-        return;
+        return true;
     }
     SetSendTimeout(p.s);
     LogMsg(LOG_ERROR, AREA_ALWAYS, "Accepting connection from %s", ip.c_str());
     p.accepted = p.lastData = GetTickCount();
     pending.push_back(p);
+    return true;
 }
 
 void RemoteListener::State::Read(Pending& p) {
