@@ -152,6 +152,9 @@ int MoveFiles(FileKind kind, bool activate, const std::vector<std::string>& name
 int RecvBehvFiles(SOCKET s, FileKind kind) {
     Batch batch;
     static LONG serial = 0;
+    // A first module or IEA file finds its folder (an existing one is no error).
+    if (LiveFolder(kind)[0])
+        CreateDirectoryA(LiveFolder(kind), nullptr);
     char buffer[kRequestLimit + 1];
     std::vector<char> chunk(64 * 1024);
     for (;;) {

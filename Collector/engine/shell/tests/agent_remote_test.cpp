@@ -7,6 +7,8 @@
 
 #include "agent_settings.h"
 
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 
@@ -59,6 +61,37 @@ TEST_F(Remote, NewSettingsAreStoredAndReportedBack) {
     EXPECT_TRUE(std::regex_match(reply, std::regex(R"(#OK\^\d\d/\d\d/20\d\d \d\d:\d\d\n)"))) << reply;
     EXPECT_EQ(StoredWord(bin, qor::sw::MAX_DISPLAY_LINES), 30);
     EXPECT_NE(Ask("QOR_CURRENTSETTINGS^5002^").find("MAX_DISPLAY_LINES=30"), std::string::npos);
+    Close(p, main);
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+TEST_F(Remote, NewAndMovedModulesAreReloaded) {
+    StartListening(0);
+    const char* reading = "Reading behavior modules...";
+    const size_t loads = Count(Log(), reading);
+    {
+        remote_test::Controller c(listen_port);
+        ASSERT_TRUE(c.Send("QOR_BEHV_NEW^5002^"));
+        EXPECT_EQ(c.ReadSome(5000), "#OK^To receive data files.\n");
+        c.Send("REMOTE.dat^4");
+        EXPECT_EQ(c.ReadSome(5000), "#OK^\n");
+        c.Send("data");
+    }
+    EXPECT_TRUE(Within(10000, [&] { return Count(Log(), reading) == loads + 1; })) << Log();
+    {
+        std::ifstream f(bin + "TC\\REMOTE.dat", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "data");
+    }
+    EXPECT_EQ(Ask("QOR_BEHV_LIST^5002^"), "#OK^REMOTE.dat%ON^\n");
+    EXPECT_EQ(Ask("QOR_BEHV_DELETE^5002^REMOTE.dat%"), "#OK^\n");
+    EXPECT_TRUE(Within(10000, [&] { return Count(Log(), reading) == loads + 2; })) << Log();
+    EXPECT_EQ(Ask("QOR_BEHV_LIST^5002^"), "#OK^^REMOTE.dat%OFF\n");
     Close(p, main);
 }
 
