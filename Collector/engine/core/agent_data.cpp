@@ -49,14 +49,6 @@ unsigned Addr(const void* p) {
 
 } // namespace
 
-void CopyText(char* dst, size_t n, const char* src) {
-    size_t i = 0;
-    if (src)
-        for (; i < n && src[i]; ++i)
-            dst[i] = src[i];
-    dst[i] = '\0';
-}
-
 std::string CleanHistoryText(const char* text) {
     std::string s(text ? text : "");
     for (char& c : s) {
@@ -210,16 +202,16 @@ void CAgentData::InitDataEntry(ViewData* r, uint32_t pid, uint32_t tid, int32_t 
     r->HttpActivityTick = now;
     r->State = state;
     r->Interest = kInterestNotMeasured;
-    CopyText(r->FromTitle, "N/A");
-    CopyText(r->ToTitle, "N/A");
+    CopyBounded(r->FromTitle, "N/A");
+    CopyBounded(r->ToTitle, "N/A");
     r->StartTime = uint32_t(env_.Clock->UtcMillis() / 1000);
     r->Pid = pid;
     r->Tid = tid;
     r->PerformanceIndex = performanceIndex;
     r->LastUpdateTick = 0xFFFFFFFFu;
     r->SegmentCode = 1;
-    CopyText(r->SapSelection, "07");
-    CopyText(r->SapId, "N/A");
+    CopyBounded(r->SapSelection, "07");
+    CopyBounded(r->SapId, "N/A");
     r->PidOnly = pidOnly;
     LogMsg(LOG_INFO, AREA_ALWAYS, "InitDataEntry pid=%d tid=%d Data area at %08X initialized!",
            int(pid), int(tid), Addr(r));
@@ -256,7 +248,7 @@ int CAgentData::MAPCreateData(uint32_t pid, uint32_t tid, int32_t state, float p
            int(pid), int(tid), int(pidOnly));
     r->PidOnly = pidOnly;
     InitDataEntry(r, pid, tid, state, performanceIndex);
-    CopyText(r->FromTitle, "N/A");
+    CopyBounded(r->FromTitle, "N/A");
     if (!views_.Insert(pid, tid, pidOnly, r)) {
         delete r;
         return 0;
@@ -335,9 +327,9 @@ void CAgentData::OnAppError(const char* applName, const char* reason) {
         if (e.LastExe[0] == '\0')
             continue;
         char exe[sizeof e.LastExe + 1];
-        CopyText(exe, sizeof e.LastExe, e.LastExe);
+        CopyBounded(exe, sizeof e.LastExe, e.LastExe);
         char module[sizeof e.ModuleName + 1];
-        CopyText(module, sizeof e.ModuleName, e.ModuleName);
+        CopyBounded(module, sizeof e.ModuleName, e.ModuleName);
         const std::string upperExe = Upper(exe);
         LogMsg(LOG_ERROR, AREA_ALWAYS, "OnAppError check AppName=%s EXE=%s Module=%s",
                upperName.c_str(), upperExe.c_str(), module);
@@ -360,7 +352,7 @@ void CAgentData::OnAppError(const char* applName, const char* reason) {
         return;
     }
     char appName[sizeof hit->AppName + 1];
-    CopyText(appName, sizeof hit->AppName, hit->AppName);
+    CopyBounded(appName, sizeof hit->AppName, hit->AppName);
     MAPCreateData(pid, tid, CONNECT_FAILED, 0.0f, false);
     if (SetApplNames(pid, tid, name, appName, false))
         LogMsg(LOG_ERROR, AREA_ALWAYS, "OnAppError() %d", 1);
@@ -387,9 +379,9 @@ void CAgentData::OnAppError(const char* applName, const char* reason) {
 bool CAgentData::CreatePendingSlot(const NotificationBlock& block) {
     std::lock_guard<std::recursive_mutex> g(lock_);
     char exe[sizeof block.Exe + 1];
-    CopyText(exe, sizeof block.Exe, block.Exe);
+    CopyBounded(exe, sizeof block.Exe, block.Exe);
     char trans[sizeof block.Trans + 1];
-    CopyText(trans, sizeof block.Trans, block.Trans);
+    CopyBounded(trans, sizeof block.Trans, block.Trans);
     LogMsg(LOG_INFO, AREA_DATA_DOC, "CreatePendingSlot Pid=%d Tid=%d LM=%s EntriesNow=%d",
            int(block.Pid), int(block.Tid), exe, int(pending_.Count()));
     const char* type = "UPDATE";
@@ -403,8 +395,8 @@ bool CAgentData::CreatePendingSlot(const NotificationBlock& block) {
     p->Pid = block.Pid;
     p->Tid = block.Tid;
     p->EntryIndex = block.EntryIndex;
-    CopyText(p->Title, trans);
-    CopyText(p->Exe, exe);
+    CopyBounded(p->Title, trans);
+    CopyBounded(p->Exe, exe);
     p->Tick = Now();
     p->Pending = 1;
     if (!pending_.Insert(p->Pid, 0, true, p)) {
@@ -420,10 +412,10 @@ bool CAgentData::CheckPendingStart(NotificationBlock& block) {
     std::lock_guard<std::recursive_mutex> g(lock_);
     ApplicationEntry* e = MutableEntry(block.EntryIndex);
     char exe[sizeof block.Exe + 1];
-    CopyText(exe, sizeof block.Exe, block.Exe);
+    CopyBounded(exe, sizeof block.Exe, block.Exe);
     char module[sizeof e->ModuleName + 1] = "";
     if (e)
-        CopyText(module, sizeof e->ModuleName, e->ModuleName);
+        CopyBounded(module, sizeof e->ModuleName, e->ModuleName);
     const uint32_t sdsStart = e ? e->SdsStart.Message : 0;
     const uint32_t window = e ? uint32_t(e->CustomMethod) : 0;
     LogMsg(LOG_INFO, AREA_DATA_DOC,
@@ -457,8 +449,8 @@ bool CAgentData::CheckPendingStart(NotificationBlock& block) {
         block.Pid = p->Pid;
         block.Tid = p->Tid;
         block.EntryIndex = p->EntryIndex;
-        CopyText(block.Trans, sizeof block.Trans - 1, p->Title);
-        CopyText(block.Exe, sizeof block.Exe - 1, p->Exe);
+        CopyBounded(block.Trans, sizeof block.Trans - 1, p->Title);
+        CopyBounded(block.Exe, sizeof block.Exe - 1, p->Exe);
         if (e)
             e->PendingConnectTime = int32_t(elapsed);
         LogMsg(LOG_INFO, AREA_DATA_DOC,
@@ -558,7 +550,7 @@ void CAgentData::SetLastUpdateTick(uint32_t pid, uint32_t tid, bool pidOnly) {
 
 void CAgentData::SetApiTransactionName(uint32_t pid, uint32_t tid, bool pidOnly, const char* text) {
     WITH_RECORD();
-    CopyText(r->ApiTransactionName, text);
+    CopyBounded(r->ApiTransactionName, text);
     r->ApiTransactionFlag = 1;
 }
 
@@ -579,14 +571,14 @@ void CAgentData::SetSapIdentity(uint32_t pid, uint32_t tid, bool pidOnly, const 
                                 const char* identification) {
     WITH_RECORD();
     if (selection)
-        CopyText(r->SapSelection, selection);
+        CopyBounded(r->SapSelection, selection);
     if (identification)
-        CopyText(r->SapId, identification);
+        CopyBounded(r->SapId, identification);
 }
 
 void CAgentData::SetStatusText(uint32_t pid, uint32_t tid, bool pidOnly, const char* text) {
     WITH_RECORD();
-    CopyText(r->StatusText, text);
+    CopyBounded(r->StatusText, text);
 }
 
 std::string CAgentData::GetStatusText(uint32_t pid, uint32_t tid, bool pidOnly) {
@@ -600,7 +592,7 @@ void CAgentData::SetSubTitle(uint32_t pid, uint32_t tid, bool pidOnly, const cha
         return;
     // The first six characters are the status-text prefix; a shorter text leaves nothing.
     const size_t n = std::strlen(text);
-    CopyText(r->SubTitle, n > 6 ? text + 6 : "");
+    CopyBounded(r->SubTitle, n > 6 ? text + 6 : "");
 }
 
 void CAgentData::SetHttpUrlFlag(uint32_t pid, uint32_t tid, bool pidOnly, bool value) {
@@ -653,20 +645,20 @@ void CAgentData::SetTransactionTitle(uint32_t pid, uint32_t tid, const char* tra
                "SetTransactionTitle Pid=%d Tid=%d iPIDFlag=%d Who=%s Where#%d Old Text=\"%s\" New "
                "Text=\"%s\"",
                int(pid), int(tid), int(pidOnly), whoText, where, r->Transaction, t);
-        CopyText(r->Transaction, t);
-        CopyText(r->Url, t);
+        CopyBounded(r->Transaction, t);
+        CopyBounded(r->Url, t);
     }
     if (r->Title[0] == '\0' || (w[0] != '\0' && !StartsNoCase(w, "N/A"))) {
         LogMsg(LOG_INFO, AREA_ALWAYS,
                "SetTransactionTitle Pid=%d Tid=%d iPIDFlag=%d Who=%s Where#%d Old Text=\"%s\" New "
                "Text=\"%s\"",
                int(pid), int(tid), int(pidOnly), whoText, where, r->Title, w);
-        CopyText(r->Title, w);
+        CopyBounded(r->Title, w);
         if (std::strncmp(w, "http", 4) == 0)
-            CopyText(r->Url, w);
+            CopyBounded(r->Url, w);
     }
     if (r->SubTitle[0] != '\0') {
-        CopyText(r->Title, r->SubTitle);
+        CopyBounded(r->Title, r->SubTitle);
         if (env_.Rows)
             env_.Rows->SetTitle(pid, tid, r->SubTitle);
     }
@@ -677,7 +669,7 @@ void CAgentData::SetTransactionText(uint32_t pid, uint32_t tid, const char* text
     if (!text || !*text)
         return;
     if (NaRuleReplaces(r->Transaction, text))
-        CopyText(r->Transaction, text);
+        CopyBounded(r->Transaction, text);
 }
 
 void CAgentData::SetTitle2(uint32_t pid, uint32_t tid, const char* title, bool pidOnly) {
@@ -685,7 +677,7 @@ void CAgentData::SetTitle2(uint32_t pid, uint32_t tid, const char* title, bool p
     const char* t = title ? title : "";
     if (NaRuleReplaces(r->Title, t)) {
         LogMsg(LOG_INFO, AREA_ALWAYS, "SetTitle2 Old Title=\"%s\" new Title=\"%s\"", r->Title, t);
-        CopyText(r->Title, 259, t);
+        CopyBounded(r->Title, 259, t);
     }
 }
 
@@ -699,7 +691,7 @@ void CAgentData::SetFromTitle(uint32_t pid, uint32_t tid, const char* text, bool
         s.pop_back();
     if (s.empty())
         s = "N/A";
-    CopyText(r->FromTitle, s.c_str());
+    CopyBounded(r->FromTitle, s.c_str());
     LogMsg(LOG_INFO, AREA_DATA_DOC, "SetFromTitle() New=[%s] Param=[%s]", r->FromTitle,
            text ? text : "");
 }
@@ -708,13 +700,13 @@ void CAgentData::SetToTitle(uint32_t pid, uint32_t tid, const char* text, bool p
     WITH_RECORD();
     const char* t = text && *text ? text : "N/A";
     LogMsg(LOG_INFO, AREA_ALWAYS, "SetToTitle Was=[%s] New=[%s]", r->ToTitle, t);
-    CopyText(r->ToTitle, t);
+    CopyBounded(r->ToTitle, t);
 }
 
 std::string CAgentData::GetTransactionTitle(uint32_t pid, uint32_t tid, bool pidOnly) {
     WITH_RECORD(std::string());
     if (r->ToTitle[0] == '\0')
-        CopyText(r->ToTitle, "N/A");
+        CopyBounded(r->ToTitle, "N/A");
     std::string s = std::string(r->ToTitle) + " {" + r->FromTitle + "}";
     LogMsg(LOG_STATE, AREA_DATA_DOC, "GetTransactionTitle() To {From}=[%s]", s.c_str());
     return s;
@@ -728,7 +720,7 @@ bool CAgentData::SetApplNames(uint32_t pid, uint32_t tid, const char* moduleName
     bool conflict = false;
     const unsigned key = KeyHash(pid, tid, pidOnly);
     if (r->ModName[0] == '\0') {
-        CopyText(r->ModName, m);
+        CopyBounded(r->ModName, m);
     } else if (!EqualNoCase(r->ModName, m)) {
         LogMsg(LOG_INFO, AREA_DATA_DOC,
                "SetApplNames() PID=%d TID=%d PIDFlag=%d KEY=%d View@0x%08X - Attempt to change "
@@ -737,7 +729,7 @@ bool CAgentData::SetApplNames(uint32_t pid, uint32_t tid, const char* moduleName
         conflict = true;
     }
     if (r->ApplName[0] == '\0' || std::strcmp(r->ApplName, "N/A") == 0) {
-        CopyText(r->ApplName, a);
+        CopyBounded(r->ApplName, a);
     } else if (!EqualNoCase(r->ApplName, a)) {
         LogMsg(LOG_INFO, AREA_DATA_DOC,
                "SetApplNames() PID=%d TID=%d PIDFlag=%d KEY=%d View@0x%08X - Attempt to change "
@@ -812,7 +804,7 @@ void CAgentData::ProcessAliases(uint32_t pid, uint32_t tid, bool pidOnly) {
            int(t.size()));
     if (env_.Rows)
         env_.Rows->UpdateTitleSlot(pid, tid, titleField, t.c_str());
-    CopyText(titleField, 520, t.c_str());
+    CopyBounded(titleField, 520, t.c_str());
     LogMsg(LOG_INFO, AREA_DATA_DOC, "Alias URL check %s %s", browser ? "<3" : "3+", urlField);
     const std::string u = env_.Rules->AliasUrl(index, urlField);
     if (u.empty())
@@ -821,7 +813,7 @@ void CAgentData::ProcessAliases(uint32_t pid, uint32_t tid, bool pidOnly) {
            u.c_str());
     if (env_.Rows)
         env_.Rows->UpdateTitleSlot(pid, tid, urlField, u.c_str());
-    CopyText(urlField, 520, u.c_str());
+    CopyBounded(urlField, 520, u.c_str());
 }
 
 // ---- ARM --------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "arm_records.h"
 #include "behaviour_rules.h"
 #include "shared_memory.h"
+#include "text_copy.h"
 #include "transaction_rows.h"
 
 namespace qor {
@@ -158,12 +159,6 @@ struct StoreEnvironment {
     SharedMemory* Shared = nullptr;
     float (*PerformanceIndex)() = nullptr;
 };
-
-// Copies at most n characters of src into dst (n + 1 bytes) and terminates it.
-void CopyText(char* dst, size_t n, const char* src);
-template <size_t N> void CopyText(char (&dst)[N], const char* src) {
-    CopyText(dst, N - 1, src);
-}
 
 // "^" becomes a blank and codes 1 to 31 become "." so that a text cannot split a field
 // or a record of the history line.

@@ -4,20 +4,12 @@
 #include <vector>
 
 #include "agent_log.h"
+#include "little_endian.h"
 #include "scrambler.h"
 
 namespace qor {
 
 namespace {
-
-uint32_t Le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void PutLe32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(v >> (8 * i));
-}
 
 bool HoldsPlainMarker(const uint8_t* header) {
     static const char kMarker[] = "V2.0.3";
@@ -55,7 +47,7 @@ bool WriteTransactionRecord(const std::string& line, HistoryFileIo& io, uint32_t
         }
         LogMsg(LOG_STATE, AREA_ALWAYS,
                "WriteTransactionRecord() Existing file, reading encryption key from the file.");
-        uint32_t s = Le32(header + 8);
+        uint32_t s = GetLe32(header + 8);
         if (s != historyState && historyState != 0)
             LogMsg(LOG_ERROR, AREA_ALWAYS,
                    "WriteTransactionRecord() Current encryption key does not match stored key...");

@@ -124,7 +124,7 @@ void CTransactionHandlers::ActivateNormal(const char* label, Note& n) {
 
     if (trans.empty() || BeginsNotAvailable(trans)) {
         std::string w = Cut(c_.Services->WindowTitleOfProcess(n.b.Pid), sizeof n.b.Trans - 1);
-        CopyText(n.b.Trans, w.c_str());
+        CopyBounded(n.b.Trans, w.c_str());
         if (!w.empty())
             trans = Cut(w, kTransMax);
     }
@@ -268,7 +268,7 @@ void CTransactionHandlers::Finish(FinishForm form, Note& n, int row, uint32_t re
     std::string trans = c_.View->GetItemText(row, kColTitle);
     if (trans.empty() || BeginsNotAvailable(trans)) {
         std::string w = Cut(c_.Services->WindowTitleOfProcess(pid), sizeof n.b.Trans - 1);
-        CopyText(n.b.Trans, w.c_str());
+        CopyBounded(n.b.Trans, w.c_str());
         if (!w.empty()) {
             trans = Cut(w, kTransMax);
             SetToTitle(n, pidOnly, trans, who, __LINE__);
@@ -287,17 +287,17 @@ void CTransactionHandlers::Finish(FinishForm form, Note& n, int row, uint32_t re
     const std::string moduleUrl = FieldText(app->ModuleUrl);
     if (EmptyOrNotAvailable(title) && !moduleUrl.empty()) {
         if (app->UrlControlId != 0)
-            CopyText(n.b.Url, moduleUrl.c_str());
+            CopyBounded(n.b.Url, moduleUrl.c_str());
         title = Cut(moduleUrl, kTitleMax);
     }
     if (EmptyOrNotAvailable(title)) {
         std::string u = Cut(c_.Services->WindowUrlOfProcess(pid, app->UrlControlId), kTitleMax);
-        CopyText(n.b.Title, u.c_str());
+        CopyBounded(n.b.Title, u.c_str());
         if (!u.empty())
             title = u;
     }
     std::string from = FromTitleOf(trans, activation ? 258 : 259);
-    CopyText(app->FromTitle, from.c_str());
+    CopyBounded(app->FromTitle, from.c_str());
 
     c_.Store->SetTransactionTitle(pid, tid, trans.c_str(), "", pidOnly, who, __LINE__);
     c_.View->SetItem(row, kColTitle, trans.c_str(), who, __LINE__);

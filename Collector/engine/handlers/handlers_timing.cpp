@@ -73,7 +73,7 @@ void CTransactionHandlers::OnPellamComplete(int kind, const NotificationCopy& co
 void CTransactionHandlers::PellamComplete(int kind, const Note& n) {
     ApplicationEntry* records = c_.Shared->Applications;
     char exe[kExeMax + 1];
-    CopyText(exe, FieldText(n.b.Exe, kExeMax).c_str());
+    CopyBounded(exe, FieldText(n.b.Exe, kExeMax).c_str());
     const timing::PellamOwner o =
         timing::ResolvePellamOwner(records, exe, n.b.Pid, n.b.Tid, timing::PellamStep::Complete);
     const uint32_t pid = o.pid, tid = o.tid;
@@ -150,7 +150,7 @@ void CTransactionHandlers::PellamComplete(int kind, const Note& n) {
     c_.View->SetItem(row, kColTransaction, text, "OnPellamComplete", __LINE__);
     c_.Store->SetTransactionTitle(pid, tid, "", text, pidOnly, "OnPellamComplete", __LINE__);
     if (server != 0)
-        CopyText(records[o.index].ModuleUrl, text);
+        CopyBounded(records[o.index].ModuleUrl, text);
     if (plan.applyModuleRules)
         c_.Store->ExcludeCheck(pid, tid, pidOnly);
     c_.Store->StampActivity(pid, tid, pidOnly);

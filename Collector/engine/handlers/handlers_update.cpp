@@ -153,7 +153,7 @@ void CTransactionHandlers::Update(Note& n) {
         if (!apiFlag) {
             c_.View->SetItem(row, kColTransaction, title.c_str(), "OnCustomUpdate", __LINE__);
             if (app)
-                CopyText(app->ModuleUrl, title.c_str());
+                CopyBounded(app->ModuleUrl, title.c_str());
             c_.Store->SetTransactionTitle(pid, tid, trans.c_str(), title.c_str(), pidOnly,
                                           "OnCustomUpdate", __LINE__);
         } else {

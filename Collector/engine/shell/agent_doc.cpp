@@ -10,6 +10,8 @@
 #include "arm_adapter.h"
 #include "behavior_manager.h"
 #include "collector_sds.h"
+#include "entry_points.h"
+#include "error_text.h"
 #include "history_writer.h"
 #include "iea_file.h"
 #include "main_frame.h"
@@ -102,16 +104,6 @@ float PerformanceIndexOfDocument() {
     return net ? net->GetPerformanceIndex() : 0.0f;
 }
 
-std::string SystemText(DWORD code) {
-    char text[256] = "";
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                   text, sizeof text, nullptr);
-    size_t n = std::strlen(text);
-    while (n && (text[n - 1] == '\r' || text[n - 1] == '\n'))
-        text[--n] = 0;
-    return text;
-}
-
 void PutShared(uint32_t& word, HHOOK h) {
     word = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(h));
 }
@@ -191,7 +183,7 @@ bool CAgentDoc::OnNewDocument() {
     if (rc != 0) {
         char text[400];
         snprintf(text, sizeof text, "Error %d allocating shared memory: %s", static_cast<int>(rc),
-                 SystemText(rc).c_str());
+                 qfw::ErrorText(rc).c_str());
         LogMsg(LOG_ERROR, AREA_ALWAYS, "%s", text);
         g_box(nullptr, text, kCollectorCaption, MB_OK);
         return false;
@@ -372,8 +364,7 @@ bool CAgentDoc::SetHooks() {
     }
     qor::SharedMemory* m = qor::SharedView();
     LogMsg(LOG_ERROR, AREA_ALWAYS, "Setting hooks...");
-    g_send_proc = reinterpret_cast<HOOKPROC>(
-        reinterpret_cast<void*>(GetProcAddress(hook_library_.get(), "SendMessageHookProc")));
+    g_send_proc = qfw::EntryPoint<HOOKPROC>(hook_library_.get(), "SendMessageHookProc");
     if (!g_send_proc) {
         app_->SendError(5, "");
         g_box(nullptr, "Cannot set Send Message Hook. Press enter to terminate application.",
@@ -397,8 +388,7 @@ bool CAgentDoc::SetHooks() {
     }
     if (m)
         PutShared(m->CallWndProcHook, g_call_wnd_hook);
-    g_get_proc = reinterpret_cast<HOOKPROC>(
-        reinterpret_cast<void*>(GetProcAddress(hook_library_.get(), "GetMessageHookProc")));
+    g_get_proc = qfw::EntryPoint<HOOKPROC>(hook_library_.get(), "GetMessageHookProc");
     if (!g_get_proc) {
         g_box(nullptr, "Cannot set Get Message Hook. Press enter to terminate application.",
               kCollectorCaption, MB_OK | MB_ICONSTOP);
@@ -620,7 +610,7 @@ void CAgentDoc::StartTn3270Option() {
     } else {
         DWORD err = GetLastError();
         LogMsg(LOG_ERROR, AREA_ALWAYS, "Error (%d - %s) starting %s, function unavailable!",
-               static_cast<int>(err), SystemText(err).c_str(), qor::kTn3270Program);
+               static_cast<int>(err), qfw::ErrorText(err).c_str(), qor::kTn3270Program);
         option_running_ = 0;
     }
 }
@@ -667,10 +657,8 @@ bool CAgentDoc::LoadSapIdLibrary() {
             return false;
         }
     }
-    sap_info_ = reinterpret_cast<SapInfoFn>(
-        reinterpret_cast<void*>(GetProcAddress(sap_library_.get(), "GetSAPIdInfo")));
-    sap_version_ = reinterpret_cast<SapVersionFn>(
-        reinterpret_cast<void*>(GetProcAddress(sap_library_.get(), "GetSAPIdDllVersion")));
+    sap_info_ = qfw::EntryPoint<SapInfoFn>(sap_library_.get(), "GetSAPIdInfo");
+    sap_version_ = qfw::EntryPoint<SapVersionFn>(sap_library_.get(), "GetSAPIdDllVersion");
     if (sap_info_ && sap_version_) {
         const char* v = sap_version_();
         LogMsg(LOG_ERROR, AREA_ALWAYS, "Successfully loaded %s.DLL; Version: %s", kSapLibraryName,

@@ -5,6 +5,7 @@
 #include "net_info.h"
 #include "status_bar.h"
 #include "thread.h"
+#include "text_copy.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -31,10 +32,6 @@ struct IdentityJob {
     HWND view;
     CNetInfo* net;
 };
-
-void CopyText(char* to, size_t size, const char* from) {
-    std::snprintf(to, size, "%s", from ? from : "");
-}
 
 struct MenuItem {
     UINT id;
@@ -540,10 +537,10 @@ void CAgentView::OnInitialUpdate() {
         CNetInfo* net = host_.NetInfo();
         if (net) {
             IdentityTexts t;
-            CopyText(t.hostName, sizeof t.hostName, net->GetHostName());
-            CopyText(t.networkName, sizeof t.networkName, net->GetNetworkName());
-            CopyText(t.ipAddress, sizeof t.ipAddress, net->GetIpAddress());
-            CopyText(t.logonName, sizeof t.logonName, net->GetLogonName());
+            qor::CopyBounded(t.hostName, net->GetHostName());
+            qor::CopyBounded(t.networkName, net->GetNetworkName());
+            qor::CopyBounded(t.ipAddress, net->GetIpAddress());
+            qor::CopyBounded(t.logonName, net->GetLogonName());
             TakeIdentity(t);
         }
     } else if (!StartIPInfoThread()) {
@@ -611,13 +608,13 @@ DWORD CAgentView::IdentityThread(void* param) {
     std::memset(t.get(), 0, sizeof *t);
     auto alive = [&] { return g_viewAlive.load() == 1 && IsWindow(job->view); };
     if (alive())
-        CopyText(t->hostName, sizeof t->hostName, job->net->GetHostName());
+        qor::CopyBounded(t->hostName, job->net->GetHostName());
     if (alive())
-        CopyText(t->networkName, sizeof t->networkName, job->net->GetNetworkName());
+        qor::CopyBounded(t->networkName, job->net->GetNetworkName());
     if (alive())
-        CopyText(t->ipAddress, sizeof t->ipAddress, job->net->GetIpAddress());
+        qor::CopyBounded(t->ipAddress, job->net->GetIpAddress());
     if (alive())
-        CopyText(t->logonName, sizeof t->logonName, job->net->GetLogonName());
+        qor::CopyBounded(t->logonName, job->net->GetLogonName());
     if (!alive())
         return 0;
     if (PostMessageA(job->view, kIdentityReadyMessage, 0, reinterpret_cast<LPARAM>(t.get())))
@@ -626,10 +623,10 @@ DWORD CAgentView::IdentityThread(void* param) {
 }
 
 void CAgentView::TakeIdentity(const IdentityTexts& t) {
-    CopyText(hostName_, sizeof hostName_, t.hostName);
-    CopyText(networkName_, sizeof networkName_, t.networkName);
-    CopyText(ipAddress_, sizeof ipAddress_, t.ipAddress);
-    CopyText(logonName_, sizeof logonName_, t.logonName);
+    qor::CopyBounded(hostName_, t.hostName);
+    qor::CopyBounded(networkName_, t.networkName);
+    qor::CopyBounded(ipAddress_, t.ipAddress);
+    qor::CopyBounded(logonName_, t.logonName);
 }
 
 // ---- timer ----

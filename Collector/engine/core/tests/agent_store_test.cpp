@@ -186,8 +186,8 @@ TEST_F(Store, TransactionTitleRules) {
     for (const Case& c : cases) {
         store->MAPCreateData(pid, 2, ACTIVE, 0.0f, false);
         ViewData* r = store->GetDataPointer(pid, 2, false);
-        CopyText(r->Transaction, c.startTrans);
-        CopyText(r->Title, c.startTitle);
+        CopyBounded(r->Transaction, c.startTrans);
+        CopyBounded(r->Title, c.startTitle);
         if (c.subTitle)
             store->SetSubTitle(pid, 2, false, (std::string("Ready:") + c.subTitle).c_str());
         store->SetTransactionTitle(pid, 2, c.trans, c.title, false, "test", pid);
@@ -209,7 +209,7 @@ TEST_F(Store, ShortTextsAndFieldLimits) {
         const char* want;
     } subs[] = {{"Ready", ""}, {"Ready:", ""}, {"Ready:X", "X"}, {"", ""}};
     for (const Sub& s : subs) {
-        CopyText(r->SubTitle, "unchanged");
+        CopyBounded(r->SubTitle, "unchanged");
         store->SetSubTitle(1, 1, false, s.text);
         EXPECT_STREQ(r->SubTitle, s.text[0] ? s.want : "unchanged") << s.text;
     }
@@ -260,7 +260,7 @@ TEST_F(Store, ApplNamesNeverOverwrite) {
     const ViewData* r = store->GetDataPointer(1, 1, false);
     EXPECT_STREQ(r->ModName, "calc.exe");
     EXPECT_STREQ(r->ApplName, "Calculator");
-    CopyText(store->GetDataPointer(1, 1, false)->ApplName, "N/A");
+    CopyBounded(store->GetDataPointer(1, 1, false)->ApplName, "N/A");
     EXPECT_FALSE(store->SetApplNames(1, 1, "calc.exe", "Other", false));
     EXPECT_STREQ(r->ApplName, "Other");
 }

@@ -1161,41 +1161,41 @@ protected:
         switch (s.op) {
         case Status:
         case StatusSb:
-            CopyText(b.StatusText, s.a.c_str());
-            CopyText(b.Title, s.b.c_str());
-            CopyText(b.Url, s.c.c_str());
+            CopyBounded(b.StatusText, s.a.c_str());
+            CopyBounded(b.Title, s.b.c_str());
+            CopyBounded(b.Url, s.c.c_str());
             b.Language = 0;
             break;
         case FtpStart:
-            CopyText(b.Trans, s.a.c_str());
-            CopyText(b.Title, s.b.c_str());
-            CopyText(b.CopyText, s.c.c_str());
+            CopyBounded(b.Trans, s.a.c_str());
+            CopyBounded(b.Title, s.b.c_str());
+            CopyBounded(b.CopyText, s.c.c_str());
             break;
         case Interrupt1:
-            CopyText(b.StatusText, s.a.c_str());
+            CopyBounded(b.StatusText, s.a.c_str());
             break;
         case StatusText: // a: the matched text, b: the update's window title
-            CopyText(b.Trans, s.b.c_str());
+            CopyBounded(b.Trans, s.b.c_str());
             break;
         case PStart:
         case PStop:
         case PUpdate:
         case PComplete:
         case POther: // as the timing interface writes the block
-            CopyText(b.ApiTransaction, s.a.c_str());
-            CopyText(b.Exe, s.b.empty() ? "orders.exe" : s.b.c_str());
-            CopyText(b.Title, "N/A");
-            CopyText(b.Trans, "N/A");
+            CopyBounded(b.ApiTransaction, s.a.c_str());
+            CopyBounded(b.Exe, s.b.empty() ? "orders.exe" : s.b.c_str());
+            CopyBounded(b.Title, "N/A");
+            CopyBounded(b.Trans, "N/A");
             break;
         default:
-            CopyText(b.Trans, s.a.c_str());
-            CopyText(b.Title, s.b.c_str());
+            CopyBounded(b.Trans, s.a.c_str());
+            CopyBounded(b.Title, s.b.c_str());
             break;
         }
         n.entry = ValidEntryIndex(s.entry, shared->ApplicationCount);
         if (s.op == StatusText && n.entry >= 0) {
             ApplicationEntry& e = shared->Applications[n.entry];
-            CopyText(e.MatchedStatusText, s.a.c_str());
+            CopyBounded(e.MatchedStatusText, s.a.c_str());
             e.MatchedStatusKind = s.arg;
         }
         return n;
@@ -1573,10 +1573,10 @@ TEST(HandlerServices, SapReaderIsAskedOnlyAboutAWindowOfItsProcess) {
             return true;
         },
         &asked);
-    HWND bar = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 50, 17, nullptr, nullptr,
-                               nullptr, nullptr);
-    HWND gone = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 50, 17, nullptr, nullptr,
-                                nullptr, nullptr);
+    HWND bar = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 50, 17, nullptr, nullptr, nullptr,
+                               nullptr);
+    HWND gone = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 50, 17, nullptr, nullptr, nullptr,
+                                nullptr);
     ASSERT_TRUE(bar && gone);
     DestroyWindow(gone);
     const uint32_t self = GetCurrentProcessId();
@@ -1592,8 +1592,8 @@ TEST(HandlerServices, SapReaderIsAskedOnlyAboutAWindowOfItsProcess) {
         EXPECT_EQ(services.SapIdentification(cases[i].window, cases[i].owner, code, id),
                   cases[i].asked)
             << i;
-        EXPECT_EQ(asked, cases[i].asked ? std::vector<uint32_t>{cases[i].window}
-                                        : std::vector<uint32_t>{})
+        EXPECT_EQ(asked,
+                  cases[i].asked ? std::vector<uint32_t>{cases[i].window} : std::vector<uint32_t>{})
             << i;
         EXPECT_EQ(id, cases[i].asked ? "SE16" : "") << i;
     }
