@@ -97,6 +97,12 @@ struct Listener : ::testing::Test {
     // A command from the lock holder after which everything earlier is over.
     void Barrier() { ASSERT_EQ(Ask("QOR_BEHV_LIST^5002^").rfind("#OK^", 0), 0u); }
     std::string LastRemote() { return qor::GetLastRemote(host.profile); }
+    // Another client's liveness check is answered within a second.
+    void StillAnswers() {
+        const DWORD t = GetTickCount();
+        EXPECT_EQ(Exchange(host.port, "CHECKCOLLECTOR\r\n", 1000), "#OK\n");
+        EXPECT_LT(GetTickCount() - t, 1000u);
+    }
     std::string Files() { return Tree(folder); }
 };
 
@@ -320,8 +326,10 @@ TEST_F(Listener, BrokenTransfersLeaveTheOldFiles) {
         {"QOR_BEHV_NEW", "OLD.dat^12abc"},  {"QOR_BEHV_NEW", "OLD.dat^1048577"},
         {"QOR_TN3270_NEW", "QorAgent.exe^3"}, {"QOR_IEA_NEW", "OLD.dat^3"},
     };
-    for (const Row& r : refused)
+    for (const Row& r : refused) {
         EXPECT_EQ(SendFiles(host.port, r.word, {{r.header, "abc"}}).back(), "#NOK^\n") << r.header;
+        StillAnswers();
+    }
     // 10 of 100 bytes, then the close.
     {
         Controller c(host.port);
@@ -342,6 +350,7 @@ TEST_F(Listener, BrokenTransfersLeaveTheOldFiles) {
         c.Send("OLD.dat^100");
         EXPECT_EQ(c.ReadSome(5000), "#OK^\n");
         c.Send("0123456789");
+        StillAnswers();
         bool closed = false;
         // The listener gives up after its silence and closes.
         c.ReadAll(15000, &closed);
@@ -367,6 +376,7 @@ TEST_F(Listener, HostileRequestsChangeNothing) {
         std::string request = "QOR_NEWSETTINGS^5002^MODE=2^";
         request.resize(size, 'A');
         EXPECT_EQ(Ask(request), "#NOK^\n") << size;
+        StillAnswers();
     }
     // Two ZOOMs: the second is closed at once, the first stays open.
     Controller zoom(host.port);
@@ -374,6 +384,7 @@ TEST_F(Listener, HostileRequestsChangeNothing) {
     bool closed = false;
     zoom.ReadAll(500, &closed);
     EXPECT_FALSE(closed);
+    StillAnswers();
     EXPECT_EQ(Ask("QOR_ZOOM^40^", &closed), "");
     EXPECT_TRUE(closed);
     // An interval outside the tone's range is closed at once.

@@ -11,6 +11,9 @@
 
 namespace qor {
 
+// Sends all of text; a failure is logged as the listener logs it.
+bool SendText(SOCKET s, const std::string& text);
+
 // The live and switched-off folders of a kind ("" for the current folder).
 const char* LiveFolder(FileKind kind);
 const char* OffFolder(FileKind kind);

@@ -13,15 +13,6 @@ namespace {
 
 constexpr char kTempPrefix[] = "~rcv";
 
-bool SendText(SOCKET s, const char* text) {
-    const int n = static_cast<int>(std::strlen(text));
-    if (send(s, text, n, 0) != n) {
-        LogMsg(LOG_ERROR, AREA_ALWAYS, "send() failed: error %d", WSAGetLastError());
-        return false;
-    }
-    return true;
-}
-
 // Waits for the socket to be readable within ms: 1 readable, 0 time-out, -1 error.
 int WaitReadable(SOCKET s, uint32_t ms) {
     fd_set r;
@@ -82,6 +73,19 @@ private:
 };
 
 } // namespace
+
+bool SendText(SOCKET s, const std::string& text) {
+    size_t sent = 0;
+    while (sent < text.size()) {
+        const int n = send(s, text.data() + sent, static_cast<int>(text.size() - sent), 0);
+        if (n == SOCKET_ERROR) {
+            LogMsg(LOG_ERROR, AREA_ALWAYS, "send() failed: error %d", WSAGetLastError());
+            return false;
+        }
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
 
 const char* LiveFolder(FileKind kind) {
     return kind == FileKind::Module ? "Tc" : kind == FileKind::Iea ? "Iea" : "";

@@ -35,19 +35,6 @@ std::string Dotted(const in_addr& a) {
     return inet_ntoa(a);
 }
 
-bool SendText(SOCKET s, const std::string& text) {
-    size_t sent = 0;
-    while (sent < text.size()) {
-        const int n = send(s, text.data() + sent, static_cast<int>(text.size() - sent), 0);
-        if (n == SOCKET_ERROR) {
-            LogMsg(LOG_ERROR, AREA_ALWAYS, "send() failed: error %d", WSAGetLastError());
-            return false;
-        }
-        sent += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 void SetSendTimeout(SOCKET s) {
     DWORD ms = kSendTimeoutMs;
     setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);
