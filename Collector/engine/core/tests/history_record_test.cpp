@@ -18,13 +18,13 @@ protected:
     // A completed record under (pid, tid), released into the history output.
     ViewData* Completed(uint32_t pid, uint32_t tid) {
         store->MAPCreateData(pid, tid, ACTIVE, 0.0f, false);
-        ViewData* r = store->GetDataPointer(pid, tid, false);
+        ViewData* r = store->GetDataPointer({pid, tid, false});
         r->State = COMPLETED;
         return r;
     }
     std::vector<std::string> Release(uint32_t pid, uint32_t tid) {
         const size_t before = history.lines.size();
-        store->ReleaseDataEntry(pid, tid, false);
+        store->ReleaseDataEntry({pid, tid, false});
         if (history.lines.size() == before)
             return {};
         return Fields(history.lines.back());

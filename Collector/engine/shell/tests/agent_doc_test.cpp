@@ -11,6 +11,7 @@
 #include "agent_doc.h"
 #include "agent_log_control.h"
 #include "citrix_count.h"
+#include "collector_engine.h"
 #include "main_frame.h"
 #include "shared_block.h"
 
@@ -526,10 +527,10 @@ TEST_F(Doc, SapGuiTransactionIsNamedThroughTheReaderLibrary) {
         std::snprintf(n.block.Exe, sizeof n.block.Exe, "saplogon.exe");
         std::snprintf(n.block.Trans, sizeof n.block.Trans, "Orders");
         n.code = qor::QOR_CUSTOM_ACTIVATE;
-        doc()->OnCustomActivate(n);
+        doc()->engine()->OnCustomActivate(n);
         n.code = qor::QOR_CUSTOM_UPDATE;
-        doc()->OnCustomUpdate(n);
-        const qor::ViewData* r = doc()->store()->GetDataPointer(c.pid, 7, false);
+        doc()->engine()->OnCustomUpdate(n);
+        const qor::ViewData* r = doc()->store()->GetDataPointer({c.pid, 7, false});
         ASSERT_NE(r, nullptr) << c.pid;
         EXPECT_STREQ(r->SapId, c.id) << c.pid;
         EXPECT_STREQ(r->SapSelection, c.selection) << c.pid;
