@@ -35,15 +35,15 @@ public:
     }
     void NotifyOnComplete(uint32_t) override {}
     void NotifyOnReceive(uint32_t, uint32_t) override {}
-    bool OnSDSSend(uint32_t, uint32_t, bool, uint32_t, int32_t) override { return answers & 1; }
-    void SetSdsReceiveTick(uint32_t, uint32_t, bool, uint32_t) override {}
-    void SetRoundTripTimes(uint32_t, uint32_t, bool, uint32_t, uint32_t, uint32_t) override {}
-    void CountNetworkTime(uint32_t, uint32_t, bool, int32_t, uint32_t, uint32_t, int) override {}
+    bool OnSDSSend(const TransactionKey&, uint32_t, int32_t) override { return answers & 1; }
+    void SetSdsReceiveTick(const TransactionKey&, uint32_t) override {}
+    void SetRoundTripTimes(const TransactionKey&, uint32_t, uint32_t, uint32_t) override {}
+    void CountNetworkTime(const TransactionKey&, int32_t, uint32_t, uint32_t, int) override {}
     bool AddAndCheckTime(uint32_t, int32_t, int32_t, uint32_t, int, const char* label) override {
         Touch(label);
         return answers & 2;
     }
-    bool GetHttpUrlFlag(uint32_t, uint32_t, bool) override { return answers & 4; }
+    bool GetHttpUrlFlag(const TransactionKey&) override { return answers & 4; }
     void SetSocketDataStatus(int32_t, int32_t) override {}
     void LastProcessAndThread(int32_t, uint32_t& pid, uint32_t& tid) override {
         pid = (answers & 8) ? 100 : 0;
