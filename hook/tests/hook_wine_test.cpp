@@ -445,6 +445,29 @@ TEST_F(HookTest, StatusTextOnGetTextDoesNotRecurse) {
     EXPECT_EQ(got[0].record.MatchedStatusKind, 1);
 }
 
+TEST_F(HookTest, PasswordFieldTextStaysOutOfTheTrace) {
+    ApplicationEntry& r = SetRecord(c.View(), 0, "QPASSWD", 90);
+    r.StatusTexts[0].Message = WM_GETTEXT;
+    r.StatusTexts[0].ControlId = 1002;
+    std::snprintf(r.StatusTexts[0].Text, 51, "%s", "SECRET");
+    r.StatusTexts[0].Kind = 1;
+    c.View()->ApplicationCount = 1;
+    Go();
+    for (const char* style : {"plain", "password"}) {
+        DeleteFileA((logDir + "\\QorHook.log").c_str());
+        DWORD pid = 0;
+        EXPECT_EQ(RunTarget("qpasswd.exe", std::string(style) + " gettext:edit",
+                            "ZYTHOOKTRACE=state", &pid),
+                  0u);
+        ASSERT_EQ(Codes(c.WaitFor(1, 2000)), std::vector<uint32_t>{QOR_STATUS_TEXT}) << style;
+        const auto lines = LogOf(pid);
+        const bool password = std::strcmp(style, "password") == 0;
+        EXPECT_TRUE(Has(lines, "Window Text:  ")) << style;
+        EXPECT_EQ(Has(lines, "secret text") || Has(lines, "SECRET TEXT"), !password) << style;
+        EXPECT_EQ(Has(lines, "Window Text:  (password), Match Text:  SECRET"), password) << style;
+    }
+}
+
 TEST_F(HookTest, TraceSettingsAndLineFormat) {
     struct Case {
         const char* what;
