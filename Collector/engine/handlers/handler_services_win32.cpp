@@ -5,11 +5,32 @@
 
 #include "agent_log.h"
 #include "agent_view.h"
+#include "channel_names.h"
 #include "net_info.h"
+#include "object_security.h"
 
 #include <cstdio>
 
 namespace qor {
+
+CWin32HandlerServices::~CWin32HandlerServices() {
+    if (mutex_)
+        CloseHandle(mutex_);
+}
+
+bool CWin32HandlerServices::LockShared() {
+    if (!mutex_)
+        mutex_ = CreateMutexA(SharedObjectAttributes(), FALSE, kNotifyMutexName);
+    if (!mutex_)
+        return false;
+    const DWORD r = WaitForSingleObject(mutex_, kCollectorWriterBoundMs);
+    return r == WAIT_OBJECT_0 || r == WAIT_ABANDONED;
+}
+
+void CWin32HandlerServices::UnlockShared() {
+    if (mutex_)
+        ReleaseMutex(mutex_);
+}
 
 namespace {
 

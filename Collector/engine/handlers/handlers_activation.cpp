@@ -31,6 +31,8 @@ CTransactionHandlers::Note CTransactionHandlers::Take(const NotificationCopy& n)
     note.code = n.code;
     note.b = n.block;
     note.entry = n.entry;
+    note.t = n.texts;
+    note.textsEntry = n.entry;
     return note;
 }
 
@@ -38,6 +40,27 @@ ApplicationEntry* CTransactionHandlers::App(const Note& n) const {
     if (!c_.Shared || n.entry < 0 || n.entry >= int32_t(kMaxApplications))
         return nullptr;
     return &c_.Shared->Applications[n.entry];
+}
+
+const EntryTexts& CTransactionHandlers::Texts(const Note& n) const {
+    if (n.entry == n.textsEntry)
+        return n.t;
+    // A pending start gave the note another entry: that record's texts as they stand.
+    live_ = EntryTexts{};
+    if (const ApplicationEntry* app = App(n))
+        CopyEntryTexts(*app, live_);
+    return live_;
+}
+
+void CTransactionHandlers::WriteShared(const char* who, const std::function<void()>& write) {
+    if (c_.Services && !c_.Services->LockShared()) {
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "%s: shared block busy, application record not updated",
+               who);
+        return;
+    }
+    write();
+    if (c_.Services)
+        c_.Services->UnlockShared();
 }
 
 bool CTransactionHandlers::PidOnly(const Note& n) const {
@@ -52,7 +75,7 @@ int CTransactionHandlers::FindActive(uint32_t pid, uint32_t tid, bool pidOnly) {
 std::string CTransactionHandlers::TitleText(const Note& n, bool pidOnly) {
     const ApplicationEntry* app = App(n);
     if (c_.Settings->TitleStyle == kTitleLevelStyle && c_.Behaviour) {
-        std::string last = app ? FieldText(app->LastTitle, kTransMax) : std::string();
+        std::string last = FieldText(Texts(n).LastTitle, kTransMax);
         return Cut(c_.Behaviour->ApplyTitleLevel(n.entry, last), kTransMax);
     }
     return Cut(c_.Store->GetTransactionTitle(n.b.Pid, n.b.Tid, pidOnly), kTransMax);
@@ -115,11 +138,11 @@ void CTransactionHandlers::ActivateNormal(const char* label, Note& n) {
     }
     const std::string appName = FieldText(app->AppName, kApplNameMax);
     const bool pidOnly = app->UsePidOnly == 1;
-    std::string last = FieldText(app->LastTitle, kTransMax);
+    std::string last = FieldText(Texts(n).LastTitle, kTransMax);
     const int32_t type = n.b.ApplicationType;
     LogMsg(LOG_PATH, AREA_DATA_DOC,
            "OnCustomActivateNormal() pid=%d tid=%d Trans=%s Title=%s URL=%s Exe=%s", int(n.b.Pid),
-           int(n.b.Tid), trans.c_str(), title.c_str(), FieldText(app->ModuleUrl).c_str(),
+           int(n.b.Tid), trans.c_str(), title.c_str(), FieldText(Texts(n).ModuleUrl).c_str(),
            exe.c_str());
 
     if (trans.empty() || BeginsNotAvailable(trans)) {
@@ -185,7 +208,7 @@ void CTransactionHandlers::Complete(const char* label, Note& n) {
     LogMsg(LOG_PATH, AREA_ALWAYS,
            "OnCustomComplete(%s) Slot=%d pid=%d tid=%d Trans=%s Title=%s URL=%s Exe=%s", label, row,
            int(n.b.Pid), int(n.b.Tid), trans.c_str(), title.c_str(),
-           FieldText(app->ModuleUrl).c_str(), exe.c_str());
+           FieldText(Texts(n).ModuleUrl).c_str(), exe.c_str());
     if (row < 0)
         return;
     const uint32_t response = c_.Store->GetResponseTime(n.b.Pid, n.b.Tid, pidOnly);
@@ -280,7 +303,7 @@ void CTransactionHandlers::Finish(FinishForm form, Note& n, int row, uint32_t re
     if (activation)
         SapIdentity(n, pidOnly);
 
-    const std::string moduleUrl = FieldText(app->ModuleUrl);
+    const std::string moduleUrl = FieldText(Texts(n).ModuleUrl);
     if (EmptyOrNotAvailable(title) && !moduleUrl.empty()) {
         if (app->UrlControlId != 0)
             CopyText(n.b.Url, moduleUrl.c_str());
@@ -363,7 +386,7 @@ void CTransactionHandlers::Create(const char* label, Note& n, int previousRow,
         c_.View->SetDownloadTime(row, 0);
         c_.View->SetTotalTime(row, connect);
         c_.Store->SaveHttpConnectTime(pid, tid, pidOnly, connect);
-        const std::string moduleUrl = FieldText(app->ModuleUrl);
+        const std::string moduleUrl = FieldText(Texts(n).ModuleUrl);
         if (!moduleUrl.empty() && !BeginsNotAvailable(moduleUrl)) {
             c_.View->SetItem(row, kColTransaction, moduleUrl.c_str(), label, __LINE__);
             c_.Store->SetTransactionTitle(pid, tid, "", moduleUrl.c_str(), pidOnly, label,

@@ -162,8 +162,8 @@ void CTransactionHandlers::OnStatusUpdate(int sb, const NotificationCopy& copy) 
     const std::string title = FieldText(n.b.Title, kTitleMax);
     const std::string exe = FieldText(n.b.Exe, kExeMax);
     std::string urlText = FieldText(n.b.Url, kTitleMax);
-    if (app && app->ModuleUrl[0] != '\0')
-        urlText = FieldText(app->ModuleUrl, kTitleMax);
+    if (app && Texts(n).ModuleUrl[0] != '\0')
+        urlText = FieldText(Texts(n).ModuleUrl, kTitleMax);
 
     c_.View->SetStatusBarText(s.c_str());
     if (c_.Settings->LogStatusMsg == 1)

@@ -150,7 +150,7 @@ void CTransactionHandlers::PellamComplete(int kind, const Note& n) {
     c_.View->SetItem(row, kColTransaction, text, "OnPellamComplete", __LINE__);
     c_.Store->SetTransactionTitle(pid, tid, "", text, pidOnly, "OnPellamComplete", __LINE__);
     if (server != 0)
-        CopyText(records[o.index].ModuleUrl, text);
+        WriteShared("OnPellamComplete", [&] { CopyText(records[o.index].ModuleUrl, text); });
     if (plan.applyModuleRules)
         c_.Store->ExcludeCheck(pid, tid, pidOnly);
     c_.Store->StampActivity(pid, tid, pidOnly);

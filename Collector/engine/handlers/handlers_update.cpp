@@ -2,6 +2,8 @@
 // segmentation status line.
 #include <windows.h>
 
+#include <cstring>
+
 #include "agent_log.h"
 #include "agent_view.h"
 #include "behavior_manager.h"
@@ -47,7 +49,7 @@ void CTransactionHandlers::Update(Note& n) {
     bool pidOnly = PidOnly(n);
     const int32_t type = n.b.ApplicationType;
     const std::string fromTitle = app ? FieldText(app->FromTitle) : std::string();
-    const std::string moduleUrlText = app ? FieldText(app->ModuleUrl) : std::string();
+    const std::string moduleUrlText = FieldText(Texts(n).ModuleUrl);
     const bool invalid = uint32_t(type) <= 2;
     LogMsg(invalid ? 1 : 2, invalid ? 255 : 1,
            "OnCustomUpdate() pid=%d tid=%d Trans=%s Title=%s FromTitle=%s Url=%s %s %s",
@@ -132,7 +134,7 @@ void CTransactionHandlers::Update(Note& n) {
     }
     SapIdentity(n, pidOnly);
 
-    const std::string moduleUrl = app ? FieldText(app->ModuleUrl) : std::string();
+    const std::string moduleUrl = FieldText(Texts(n).ModuleUrl);
     if (urlControl != 0 && !moduleUrl.empty())
         title = Cut(moduleUrl, kTransMax);
     SetToTitle(n, pidOnly, trans, "OnCustomUpdate()", __LINE__);
@@ -153,7 +155,7 @@ void CTransactionHandlers::Update(Note& n) {
         if (!apiFlag) {
             c_.View->SetItem(row, kColTransaction, title.c_str(), "OnCustomUpdate", __LINE__);
             if (app)
-                CopyText(app->ModuleUrl, title.c_str());
+                WriteShared("OnCustomUpdate", [&] { CopyText(app->ModuleUrl, title.c_str()); });
             c_.Store->SetTransactionTitle(pid, tid, trans.c_str(), title.c_str(), pidOnly,
                                           "OnCustomUpdate", __LINE__);
         } else {
@@ -227,9 +229,14 @@ std::string CTransactionHandlers::OnApplStatusText(const NotificationCopy& copy)
     ApplicationEntry* app = App(n);
     if (!app)
         return {};
-    const std::string text = FieldText(app->MatchedStatusText, kTitleMax);
-    app->MatchedStatusText[0] = '\0';
-    const int32_t kind = app->MatchedStatusKind;
+    const std::string text = FieldText(Texts(n).MatchedStatusText, kTitleMax);
+    // Taken: cleared unless a writer has put a newer one there meanwhile.
+    WriteShared("OnApplStatusText", [&] {
+        if (std::strncmp(app->MatchedStatusText, Texts(n).MatchedStatusText,
+                         sizeof app->MatchedStatusText) == 0)
+            app->MatchedStatusText[0] = '\0';
+    });
+    const int32_t kind = Texts(n).MatchedStatusKind;
     if (kind == STATUS_KIND_START)
         ActivateNormal("OnApplStatusText", n);
     const bool pidOnly = PidOnly(n);

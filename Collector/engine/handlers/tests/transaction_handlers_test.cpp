@@ -192,6 +192,13 @@ struct ArmLink {
 
 struct Services : HandlerServices {
     std::vector<uint32_t> sapWindows;
+    int locks = 0, held = 0;
+    bool LockShared() override {
+        ++locks;
+        ++held;
+        return true;
+    }
+    void UnlockShared() override { --held; }
     float PerformanceIndex() override { return 1.5f; }
     std::string ServerName(uint32_t, int) override { return "srv.example.com"; }
     std::string WindowTitleOfProcess(uint32_t) override { return "Window Of Process"; }
@@ -1197,6 +1204,9 @@ protected:
             CopyText(e.MatchedStatusText, s.a.c_str());
             e.MatchedStatusKind = s.arg;
         }
+        // As the mailbox copies them, while the notification's code is in the mailbox.
+        if (n.entry >= 0)
+            CopyEntryTexts(shared->Applications[n.entry], n.texts);
         return n;
     }
 
@@ -1399,6 +1409,23 @@ TEST_F(HandlersTest, Scenarios) {
         if (sc.moduleUrlAfter)
             EXPECT_STREQ(shared->Applications[1].ModuleUrl, sc.moduleUrlAfter);
     }
+}
+
+TEST_F(HandlersTest, AStatusTextIsTheNotificationsOwnNotTheNextWritersOne) {
+    SetApp(1, {});
+    NotificationCopy n = Make(Step{StatusText, 0, "Posting", 200, 1, STATUS_KIND_START}, 4);
+    // The next writer fills the record before the UI thread comes to the first notification.
+    CopyText(shared->Applications[1].MatchedStatusText, "Newer");
+    shared->Applications[1].MatchedStatusKind = STATUS_KIND_UPDATE;
+    handlers->OnApplStatusText(n);
+    ASSERT_EQ(view->GetRowCount(), 1) << "the copy's kind (a start) decides";
+    EXPECT_EQ(store->GetStatusText(100, 200, false), "Posting");
+    EXPECT_STREQ(shared->Applications[1].MatchedStatusText, "Newer") << "left to its notification";
+    EXPECT_EQ(services.locks, 1) << "the write back is made under the writers' lock";
+    // Its own text, still there when it is handled, is taken.
+    NotificationCopy again = Make(Step{StatusText, 10, "Posted", 200, 1, 4}, 4);
+    handlers->OnApplStatusText(again);
+    EXPECT_STREQ(shared->Applications[1].MatchedStatusText, "");
 }
 
 TEST_F(HandlersTest, NothingHappensWithoutSharedMemoryOrView) {

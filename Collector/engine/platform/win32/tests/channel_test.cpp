@@ -240,6 +240,7 @@ TEST_F(Channel, EveryWriterCodeReachesItsHandlerWithItsOwnFields) {
 
 TEST_F(Channel, TwoWritersBackToBackLoseNothingAndMixNothing) {
     StartMailbox();
+    SharedView()->ApplicationCount = 3;
     const int per_writer = 10000;
     HANDLE a = Spawn("stream 1 " + std::to_string(per_writer));
     HANDLE b = Spawn("stream 2 " + std::to_string(per_writer));
@@ -259,6 +260,13 @@ TEST_F(Channel, TwoWritersBackToBackLoseNothingAndMixNothing) {
         ASSERT_EQ(std::string(blk.Trans), "w" + std::to_string(id) + "-" + std::to_string(i));
         ASSERT_EQ(std::string(blk.Title), "title-" + std::to_string(id) + "-" + std::to_string(i));
         ASSERT_EQ(blk.EntryIndex, id);
+        // The record's texts of this notification, not of a later one of the same writer.
+        const std::string k = std::to_string(id) + "-" + std::to_string(i);
+        ASSERT_EQ(std::string(c.copy.texts.LastTitle), "last-" + k);
+        ASSERT_EQ(std::string(c.copy.texts.ModuleUrl),
+                  "http://w" + std::to_string(id) + "/" + std::to_string(i));
+        ASSERT_EQ(std::string(c.copy.texts.MatchedStatusText), "status-" + k);
+        ASSERT_EQ(c.copy.texts.MatchedStatusKind, i % 3 + 1);
         ASSERT_GT(c.copy.sequence, last_sequence);
         last_sequence = c.copy.sequence;
     }
@@ -475,17 +483,18 @@ TEST_F(Channel, InjectorsWriteTheirFieldsAndArriveWhole) {
     StartMailbox();
     SharedMemory* v = SharedView();
     v->ApplicationCount = 5;
-    std::strcpy(v->Applications[3].AppName, "Portal");
+    std::strcpy(v->Applications[4].AppName, "Portal");
     NotificationWriter w;
     ASSERT_TRUE(w.Attach(v, event_handle, mutex.c_str()));
 
-    NotifyOnConnect(w, 1, 2, "");  // empty: nothing at all
-    NotifyOnUrl(w, 1, 2, nullptr); // the same
+    NotifyOnConnect(w, 1, 2, 3, "");  // empty: nothing at all
+    NotifyOnUrl(w, 1, 2, 3, nullptr); // the same
     EXPECT_EQ(GetNotificationCode(), 0u);
     NotifyOnUpdate(w, 100, 200, 3, 0x0100007F, "averyveryverylongexecutablename_beyond31.exe");
     std::string long_url = "http://host/" + std::string(300, 'u');
-    NotifyOnConnect(w, 101, 201, long_url.c_str());
-    NotifyOnUrl(w, 102, 202, "http://host/page");
+    // Each URL goes to the record it names, not to the one the block's last index names.
+    NotifyOnConnect(w, 101, 201, 4, long_url.c_str());
+    NotifyOnUrl(w, 102, 202, 3, "http://host/page");
     NotifyOnComplete(w, 103);
     NotifyOnReceive(w, 104, 204);
     NotifyOnUpdate(w, 105, 205, 45, 7, "bad.exe"); // index beyond the records: none written
@@ -513,13 +522,13 @@ TEST_F(Channel, InjectorsWriteTheirFieldsAndArriveWhole) {
     const NotificationBlock& con = recorder.calls[1].copy.block;
     EXPECT_EQ(std::string(con.Url), long_url.substr(0, 259));
     EXPECT_EQ(std::string(con.Title), long_url.substr(0, 259));
-    EXPECT_EQ(con.EntryIndex, 3) << "the index the previous notification left";
     EXPECT_EQ(recorder.calls[2].copy.block.Url, std::string("http://host/page"));
+    EXPECT_EQ(std::string(v->Applications[4].ModuleUrl), long_url.substr(0, 259));
     EXPECT_EQ(std::string(v->Applications[3].ModuleUrl), "http://host/page");
     EXPECT_EQ(recorder.calls[4].copy.block.Tid, 204u);
     EXPECT_EQ(recorder.calls[5].copy.entry, -1);
     EXPECT_TRUE(
-        Logged("NotifyOnConnect() pid=101 tid=201 Index=3  Appid=0 SDSStatus=0 chUrl(res)=" +
+        Logged("NotifyOnConnect() pid=101 tid=201 Index=4  Appid=0 SDSStatus=0 chUrl(res)=" +
                long_url.substr(0, 259)));
     EXPECT_TRUE(Logged("AppName=Portal"));
     EXPECT_TRUE(Logged("SDS NotifyOnUrl pid=102 tid=202 Url=http://host/page"));

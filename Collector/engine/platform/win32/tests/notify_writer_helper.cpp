@@ -195,6 +195,12 @@ int main(int argc, char** argv) {
                 b.EntryIndex = id;
                 snprintf(b.Trans, sizeof b.Trans, "w%d-%d", id, i);
                 snprintf(b.Title, sizeof b.Title, "title-%d-%d", id, i);
+                // The record's texts, as the hook library writes them with a notification.
+                ApplicationEntry& a = m.Applications[id];
+                snprintf(a.LastTitle, sizeof a.LastTitle, "last-%d-%d", id, i);
+                snprintf(a.ModuleUrl, sizeof a.ModuleUrl, "http://w%d/%d", id, i);
+                snprintf(a.MatchedStatusText, sizeof a.MatchedStatusText, "status-%d-%d", id, i);
+                a.MatchedStatusKind = i % 3 + 1;
             });
         }
     } else if (mode == "garbage" && argc > 5) {
