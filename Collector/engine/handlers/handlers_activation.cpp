@@ -352,11 +352,11 @@ void CTransactionHandlers::Create(const char* label, Note& n, int previousRow,
     const int browse = c_.Store->MAPCreateData(pid, tid, ACTIVE, index, pidOnly);
     c_.Store->SetStampedDownloadTime(pid, tid, pidOnly, app->StartTick,
                                      int(app->SdsUpdate.PendingStart));
+    // The browse time belongs to the key's previous transaction (its row); the new
+    // record starts at 0.
     int previous = previousRow >= 0 ? previousRow : c_.View->FindLastRow(pid, tid);
-    if (previous >= 0) {
-        c_.Store->SetBrowseTime(pid, tid, pidOnly, uint32_t(browse));
+    if (previous >= 0)
         c_.View->SetBrowseTime(previous, uint32_t(browse));
-    }
     LogMsg(LOG_INFO, AREA_SDS_API,
            "OnCustomActivateNormal() PID=%d TID=%d %s  @ tick=%8.3f Module=%s AppName=%s", int(pid),
            int(tid), "Transaction Start", double(c_.Clock->Tick()) / 1000.0, exe.c_str(),

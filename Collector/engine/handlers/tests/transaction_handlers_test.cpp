@@ -1428,6 +1428,30 @@ TEST_F(HandlersTest, AStatusTextIsTheNotificationsOwnNotTheNextWritersOne) {
     EXPECT_STREQ(shared->Applications[1].MatchedStatusText, "");
 }
 
+std::string BrowseField(const std::string& line) {
+    std::vector<std::string> f;
+    std::stringstream s(line);
+    for (std::string item; std::getline(s, item, '^');)
+        f.push_back(item);
+    return f.size() > 7 ? f[4] + " " + f[7] : "short line: " + line;
+}
+
+TEST_F(HandlersTest, TwoTransactionsOfAKeyClosedWhileRunningKeepTheirBrowseTimes) {
+    SetApp(1, {});
+    Run(Step{Activate, 0, "Orders"}, 4);
+    clock.tick += 100;
+    Run(Step{Complete, 0, "Orders"}, 4);
+    clock.tick += 1500;
+    Run(Step{Activate, 0, "Invoices"}, 4);
+    clock.tick += 100;
+    Run(Step{Complete, 0, "Invoices"}, 4);
+    clock.tick += 300;
+    store->CloseAll(); // the Collector closes while the program runs
+    // Each from its own last activity (its start): the first up to the second's start.
+    EXPECT_EQ(DayFileRecords(BrowseField),
+              (std::vector<std::string>{"064-0c8 1.600", "064-0c8 0.400"}));
+}
+
 TEST_F(HandlersTest, NothingHappensWithoutSharedMemoryOrView) {
     SetApp(1, {});
     handlers->Context().Shared = nullptr;
