@@ -11,14 +11,21 @@ std::vector<std::string> SplitCommandLine(const char* p) {
     std::vector<std::string> args;
     if (!p)
         return args;
-    bool first = true;
+    // The program name has its own rule: it ends at the first blank outside quotes and
+    // backslashes are plain, so a line that begins with a blank has an empty one.
+    bool quoted = false;
+    while (*p && (quoted || (*p != ' ' && *p != '\t'))) {
+        if (*p == '"')
+            quoted = !quoted;
+        ++p;
+    }
     while (*p) {
         while (*p == ' ' || *p == '\t')
             ++p;
         if (!*p)
             break;
         std::string arg;
-        bool quoted = false;
+        quoted = false;
         while (*p && (quoted || (*p != ' ' && *p != '\t'))) {
             if (*p == '\\') {
                 size_t n = 0;
@@ -47,10 +54,7 @@ std::vector<std::string> SplitCommandLine(const char* p) {
                 arg += *p++;
             }
         }
-        if (first)
-            first = false; // the program itself
-        else
-            args.push_back(arg);
+        args.push_back(arg);
     }
     return args;
 }

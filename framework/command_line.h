@@ -17,7 +17,8 @@ public:
 };
 
 // The arguments of a command line as the C start-up code splits them (quotes group,
-// backslashes before a quote escape it); the program name is not among them.
+// backslashes before a quote escape it); the program name, which ends at the first blank
+// outside quotes (empty when the line begins with one), is not among them.
 std::vector<std::string> SplitCommandLine(const char* command_line);
 void ParseCommandLine(const char* command_line, CommandLineInfo& info);
 

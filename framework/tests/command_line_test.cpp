@@ -23,6 +23,12 @@ TEST(SplitCommandLine, SplitsLikeTheStartUpCode) {
         {"a.exe \"c:\\dir\\\\\"", {"c:\\dir\\"}},
         {"a.exe \"\"", {""}},
         {"", {}},
+        // A leading blank is an empty program name: the first word is an argument.
+        {" -hidden", {"-hidden"}},
+        {"  a  b", {"a", "b"}},
+        {"\"C:\\Program Files\\Tarnex\\qoragent.exe\"  -hidden", {"-hidden"}},
+        // Within the program name backslashes are plain and quotes only group.
+        {"C:\\a\\\"b c\"\\x.exe y", {"y"}},
     };
     for (const SplitCase& c : cases)
         EXPECT_EQ(qfw::SplitCommandLine(c.line), c.args) << c.line;

@@ -2,6 +2,7 @@
 // through the X server by xdotool, and the transactions read back from the day file.
 #include <gtest/gtest.h>
 
+#include <winsock2.h>
 #include <windows.h>
 
 #include <commctrl.h>

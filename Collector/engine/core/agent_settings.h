@@ -5,7 +5,9 @@
 #include "agent_log_control.h"
 #include "settings_record.h"
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 namespace qor {
@@ -46,17 +48,33 @@ public:
     bool Citrix() const { return citrix_; }
 
     // False until the first ReadConfigFile.
-    bool Exists() const { return exists_; }
+    bool Exists() const { return exists_.load(); }
+    // The UI thread re-reads the record while the control links' threads read and change
+    // it: every access from here on takes the lock, readers work on a snapshot.
+    SettingsRecord Snapshot() const {
+        std::lock_guard<std::mutex> g(lock_);
+        return record_;
+    }
+    // Runs change(record) under the lock.
+    template <class Change> void Update(Change&& change) {
+        std::lock_guard<std::mutex> g(lock_);
+        change(record_);
+    }
+    // The record itself, for set-up while no other thread shares the settings.
     SettingsRecord& Record() { return record_; }
     const SettingsRecord& Record() const { return record_; }
     int32_t Word(int index) const {
-        return index >= 0 && index < int(kSettingsWordCount) ? record_.word[index] : 0;
+        if (index < 0 || index >= int(kSettingsWordCount))
+            return 0;
+        std::lock_guard<std::mutex> g(lock_);
+        return record_.word[index];
     }
 
     // Rebuilds the record from the defaults and the file (short files keep the defaults
-    // beyond their end), upgrades format 1, copies the trace settings into the log.
+    // beyond their end), upgrades format 1, copies the trace settings into the log. The
+    // new record is built aside and swapped in whole.
     void ReadConfigFile(const char* path = "QorAgent.Set");
-    // Writes a temporary file beside path and replaces path with it.
+    // Writes a snapshot to a temporary file beside path and replaces path with it.
     bool WriteConfigFile(const char* path = "QorAgent.Set");
     // Applies and deletes the override file; stores the record when a word was set.
     // Returns whether a word was set.
@@ -64,11 +82,15 @@ public:
                            const char* settingsPath = "QorAgent.Set");
 
     std::string GetSettingsString(int form, const SettingsTextContext& c) const {
-        return RenderSettingsText(record_, form, c);
+        return RenderSettingsText(Snapshot(), form, c);
     }
     void ApplySettingsString(const char* text, bool urlOptionsLocked) {
+        std::lock_guard<std::mutex> g(lock_);
         ApplySettingsText(record_, text, urlOptionsLocked);
     }
+    // Applies a received text and stores the record with no re-read in between (one that
+    // came between would bring back the file's old values and lose the text's).
+    bool ApplyAndStore(const char* text, bool urlOptionsLocked, const char* path = "QorAgent.Set");
 
     // Copies made by ReadConfigFile (the count clamped to 0..10, names cut to 31).
     int32_t AgentTraceLevel() const { return agentTraceLevel_; }
@@ -81,6 +103,9 @@ public:
     }
     // The copies as LogTraceSettings takes them; valid while this object lives.
     TraceSettings Trace() const;
+    // Replaces the copies (and the log's filter) with what the Preferences gave; names
+    // holds count entries (0 to 10).
+    void SetTraceCopies(const TraceSettings& t);
 
     int32_t GetMaxDisplayLines() const { return Word(sw::MAX_DISPLAY_LINES); }
     int32_t GetLogStatusMsg() const { return Word(sw::LOG_STATUS_MSG); }
@@ -121,10 +146,15 @@ public:
     }
 
 private:
-    void CopyTraceSettings();
+    void CopyTraceSettings(const SettingsRecord& from);
+    bool WriteFileLocked(const char* path);
 
     bool citrix_;
-    bool exists_ = false;
+    std::atomic<bool> exists_{false};
+    mutable std::mutex lock_;
+    // One user of the file at a time: writers share its temporary name, and a re-read
+    // must not come between a change and its store.
+    std::mutex file_lock_;
     SettingsRecord record_{};
     int32_t agentTraceLevel_ = 1;
     uint32_t agentAreaMask_ = 0;

@@ -11,19 +11,27 @@
 namespace qor {
 
 void AgentSettings::ReadConfigFile(const char* path) {
-    FillSettingsDefaults(record_, citrix_);
-    exists_ = true;
+    // Other threads render and change the record meanwhile: they see the old record or
+    // the new one, never the zeroed one in between.
+    std::lock_guard<std::mutex> file(file_lock_);
+    SettingsRecord fresh;
+    FillSettingsDefaults(fresh, citrix_);
     if (std::FILE* f = std::fopen(path, "rb")) {
         uint8_t bytes[kSettingsRecordSize];
         const size_t got = std::fread(bytes, 1, sizeof bytes, f);
         std::fclose(f);
-        std::memcpy(&record_, bytes, got);
+        std::memcpy(&fresh, bytes, got);
     }
-    if (record_.word[sw::FORMAT] == 1 && record_.word[sw::INPUT_SYMPATHY_TIME] == 100) {
-        record_.word[sw::INPUT_SYMPATHY_TIME] = 10;
-        record_.word[sw::FORMAT] = 2;
+    if (fresh.word[sw::FORMAT] == 1 && fresh.word[sw::INPUT_SYMPATHY_TIME] == 100) {
+        fresh.word[sw::INPUT_SYMPATHY_TIME] = 10;
+        fresh.word[sw::FORMAT] = 2;
     }
-    CopyTraceSettings();
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        record_ = fresh;
+        CopyTraceSettings(fresh);
+    }
+    exists_ = true;
     if (agentTraceLevel_ >= 2)
         LogTraceSettings(Trace());
 }
@@ -39,17 +47,33 @@ TraceSettings AgentSettings::Trace() const {
     return t;
 }
 
+void AgentSettings::SetTraceCopies(const TraceSettings& t) {
+    agentTraceLevel_ = t.agentLevel;
+    agentAreaMask_ = t.agentMask;
+    hookTraceLevel_ = t.hookLevel;
+    hookAreaMask_ = t.hookMask;
+    int32_t count = t.moduleCount < 0 ? 0 : t.moduleCount;
+    if (count > static_cast<int32_t>(kTracedModuleCount))
+        count = kTracedModuleCount;
+    tracedModuleCount_ = count;
+    std::memset(tracedModules_, 0, sizeof tracedModules_);
+    for (int32_t i = 0; i < count && t.modules; ++i)
+        std::memcpy(tracedModules_[i], t.modules[i], kTracedModuleNameSize - 1);
+    AgentLog().traceLevel = agentTraceLevel_;
+    AgentLog().areaMask = agentAreaMask_;
+}
+
 AgentSettings& ProcessSettings() {
     static AgentSettings settings;
     return settings;
 }
 
-void AgentSettings::CopyTraceSettings() {
-    agentTraceLevel_ = record_.word[sw::AGENT_TRACE_LEVEL];
-    agentAreaMask_ = static_cast<uint32_t>(record_.word[sw::AGENT_AREA_MASK]);
-    hookTraceLevel_ = record_.word[sw::HOOK_TRACE_LEVEL];
-    hookAreaMask_ = static_cast<uint32_t>(record_.word[sw::HOOK_AREA_MASK]);
-    int32_t count = record_.word[sw::TRACED_MODULE_COUNT];
+void AgentSettings::CopyTraceSettings(const SettingsRecord& from) {
+    agentTraceLevel_ = from.word[sw::AGENT_TRACE_LEVEL];
+    agentAreaMask_ = static_cast<uint32_t>(from.word[sw::AGENT_AREA_MASK]);
+    hookTraceLevel_ = from.word[sw::HOOK_TRACE_LEVEL];
+    hookAreaMask_ = static_cast<uint32_t>(from.word[sw::HOOK_AREA_MASK]);
+    int32_t count = from.word[sw::TRACED_MODULE_COUNT];
     if (count < 0)
         count = 0;
     if (count > static_cast<int32_t>(kTracedModuleCount))
@@ -57,12 +81,24 @@ void AgentSettings::CopyTraceSettings() {
     tracedModuleCount_ = count;
     std::memset(tracedModules_, 0, sizeof tracedModules_);
     for (int32_t i = 0; i < count; ++i)
-        std::memcpy(tracedModules_[i], record_.TracedModuleBytes(i), kTracedModuleNameSize - 1);
+        std::memcpy(tracedModules_[i], from.TracedModuleBytes(i), kTracedModuleNameSize - 1);
     AgentLog().traceLevel = agentTraceLevel_;
     AgentLog().areaMask = agentAreaMask_;
 }
 
 bool AgentSettings::WriteConfigFile(const char* path) {
+    std::lock_guard<std::mutex> file(file_lock_);
+    return WriteFileLocked(path);
+}
+
+bool AgentSettings::ApplyAndStore(const char* text, bool urlOptionsLocked, const char* path) {
+    std::lock_guard<std::mutex> file(file_lock_);
+    ApplySettingsString(text, urlOptionsLocked);
+    return WriteFileLocked(path);
+}
+
+bool AgentSettings::WriteFileLocked(const char* path) {
+    const SettingsRecord record = Snapshot();
     const std::string temp = std::string(path) + ".new";
     std::FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) {
@@ -72,9 +108,9 @@ bool AgentSettings::WriteConfigFile(const char* path) {
         LogMsg(LOG_ERROR, AREA_ALWAYS, "Error writing data configuration file...");
         return false;
     }
-    const size_t put = std::fwrite(&record_, 1, sizeof record_, f);
+    const size_t put = std::fwrite(&record, 1, sizeof record, f);
     const bool closed = std::fclose(f) == 0;
-    if (put != sizeof record_ || !closed || !ReplaceFileWith(temp.c_str(), path)) {
+    if (put != sizeof record || !closed || !ReplaceFileWith(temp.c_str(), path)) {
         std::remove(temp.c_str());
         LogMsg(LOG_ERROR, AREA_ALWAYS, "Error writing data configuration file...");
         return false;

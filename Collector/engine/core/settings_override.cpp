@@ -41,21 +41,21 @@ bool AgentSettings::ApplyOverrideFile(const char* overridePath, const char* sett
     long n = 0;
     if (const char* at = std::strstr(text, "CODEPAGE")) {
         if (NumberAfterEquals(at, 2, n) && n >= 1 && n <= 19) {
-            record_.word[sw::TN_3270_HOST_LANGUAGE] = static_cast<int32_t>(n - 1);
+            Update([&](SettingsRecord& r) { r.word[sw::TN_3270_HOST_LANGUAGE] = static_cast<int32_t>(n - 1); });
             set = true;
         }
     }
     if (std::strstr(text, "DISABLE_SAPID=YES")) {
-        record_.word[sw::SAP_GUI_ID_DISABLE] = 1;
+        Update([&](SettingsRecord& r) { r.word[sw::SAP_GUI_ID_DISABLE] = 1; });
         set = true;
     }
     if (std::strstr(text, "DISABLE_SAPID=NO")) {
-        record_.word[sw::SAP_GUI_ID_DISABLE] = 0;
+        Update([&](SettingsRecord& r) { r.word[sw::SAP_GUI_ID_DISABLE] = 0; });
         set = true;
     }
     if (const char* at = std::strstr(text, "COLLECTOR_PORT")) {
         if (NumberAfterEquals(at, 4, n)) {
-            record_.word[sw::COLLECTOR_PORT] = static_cast<int32_t>(n);
+            Update([&](SettingsRecord& r) { r.word[sw::COLLECTOR_PORT] = static_cast<int32_t>(n); });
             set = true;
         }
     }

@@ -138,4 +138,17 @@ std::string CWin32HandlerServices::WindowUrlOfProcess(uint32_t pid, int32_t cont
     return s.found ? s.text : "N/A";
 }
 
+bool CWin32HandlerServices::SapIdentification(uint32_t window, uint32_t owner, std::string& code,
+                                              std::string& id) {
+    if (!sapReader_)
+        return false;
+    // A handle read from the shared block may be stale or planted: the reader posts to it
+    // and reads its pixels only when it is a window of the process it was found in.
+    const HWND w = reinterpret_cast<HWND>(static_cast<uintptr_t>(window));
+    DWORD pid = 0;
+    if (!IsWindow(w) || !GetWindowThreadProcessId(w, &pid) || pid != owner)
+        return false;
+    return sapReader_(sapContext_, window, code, id);
+}
+
 } // namespace qor

@@ -271,9 +271,13 @@ void CTransactionHandlers::SapIdentity(const Note& n, bool pidOnly) {
     int index = type == 7 ? n.entry - 1 : n.entry;
     if (n.entry < 0 || index < 0 || index >= int(kMaxApplications))
         return;
-    uint32_t window = c_.Shared->Applications[index].StatusBarWindow;
+    const ApplicationEntry& bar = c_.Shared->Applications[index];
+    const uint32_t window = bar.StatusBarWindow;
+    // The bar's process: the notifier's own, or for type 7 the process of the record that
+    // found the bar.
+    const uint32_t owner = type == 7 ? bar.LastPid : n.b.Pid;
     std::string code, id;
-    if (window != 0 && c_.Services->SapIdentification(window, code, id))
+    if (window != 0 && c_.Services->SapIdentification(window, owner, code, id))
         c_.Store->SetSapIdentity(n.b.Pid, n.b.Tid, pidOnly, code.c_str(), id.c_str());
 }
 

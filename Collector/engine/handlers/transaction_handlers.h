@@ -45,8 +45,9 @@ public:
     // Text of the URL control of the process's main window; "N/A" when there is none.
     virtual std::string WindowUrlOfProcess(uint32_t pid, int32_t controlId) = 0;
     // The SAP GUI identification behind a status-bar window and the selection code it was
-    // asked for ("01" to "06"); false when not identified.
-    virtual bool SapIdentification(uint32_t window, std::string& code,
+    // asked for ("01" to "06"); false when not identified. The window comes from the
+    // writable shared block: it is asked only when it belongs to process owner.
+    virtual bool SapIdentification(uint32_t window, uint32_t owner, std::string& code,
                                    std::string& identification) = 0;
     // The writers' lock of the shared block, around the handlers' writes into application
     // records that writers in other processes fill too; false when not had in time.

@@ -280,10 +280,12 @@ bool CAgentDoc::LoadApplicationData() {
     loaded_once_ = true;
     socket_data_ = OpenSdsSession() ? 1 : 0;
     modules_->ReadBehaviorModules();
+    if (app_)
+        app_->set_url_options_locked(modules_->GetUrlOptionsLocked() != 0);
 
     if (app_) {
         const qor::AgentSettings& s = app_->settings();
-        qor::WriteHookTraceSettings(*m, s.Record());
+        qor::WriteHookTraceSettings(*m, s.Snapshot());
         if (s.Word(qor::sw::AGENT_TRACE_LEVEL) >= 2 && (s.Word(qor::sw::AGENT_AREA_MASK) & 1))
             qor::LogTraceSettings(s.Trace());
         qor::WriteLogPlace(*m, qor::AgentLog().folder,
@@ -293,7 +295,7 @@ bool CAgentDoc::LoadApplicationData() {
     const int count = qor::WriteApplicationRecords(*m, *modules_);
     (void)count;
     if (app_)
-        qor::WriteTimesAndTitleFlags(*m, app_->settings().Record());
+        qor::WriteTimesAndTitleFlags(*m, app_->settings().Snapshot());
 
     if (!CreateCollectorEvent())
         return false;

@@ -1,5 +1,6 @@
 #include "agent_view_host.h"
 
+#include "about_dialogs.h"
 #include "agent_app.h"
 #include "agent_data.h"
 #include "agent_doc.h"
@@ -69,6 +70,11 @@ public:
         CAgentApp* app = CAgentApp::Get();
         CAgentDoc* doc = app ? app->ActiveDoc() : nullptr;
         return doc ? doc->store() : nullptr;
+    }
+
+    void ShowAuthors() override {
+        CAgentApp* app = CAgentApp::Get();
+        ShowAuthorsDialog(app ? app->main_hwnd() : nullptr);
     }
 
     void ReleaseNetInfo() { net_.reset(); }

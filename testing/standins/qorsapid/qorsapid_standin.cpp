@@ -13,12 +13,13 @@ char g_word[256] = "P01";
 
 extern "C" {
 
-__declspec(dllexport) const char* __stdcall GetSAPIdDllVersion() {
+// The reader's own two entries are plain C, as the reader library exports them.
+__declspec(dllexport) const char* __cdecl GetSAPIdDllVersion() {
     return "2.0.0";
 }
 
 __declspec(dllexport) int32_t
-    __stdcall GetSAPIdInfo(HWND, int32_t request, int32_t wait, char* out) {
+    __cdecl GetSAPIdInfo(HWND, int32_t request, int32_t wait, char* out) {
     ++g_calls;
     g_request = request;
     g_wait = wait;

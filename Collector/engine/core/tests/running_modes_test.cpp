@@ -162,6 +162,30 @@ TEST_F(Modes, PlacementValuesReadBack) {
     EXPECT_EQ(w.onTop, 1);
 }
 
+TEST_F(Modes, TextsBesideTheNumbers) {
+    EXPECT_EQ(profile_->GetString("RemoteSettings", "LastRemote", "none"), "none");
+    EXPECT_EQ(qor::GetLastSettingsDate(*profile_), "");
+    EXPECT_EQ(qor::GetLastRemote(*profile_), "");
+    struct Case {
+        int month, day, year, hour, minute;
+        const char* text;
+    } cases[] = {{1, 2, 2027, 3, 4, "01/02/2027 03:04"}, {12, 31, 2026, 23, 59, "12/31/2026 23:59"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(qor::StampLastSettingsDate(*profile_, c.month, c.day, c.year, c.hour, c.minute),
+                  c.text);
+        EXPECT_EQ(qor::GetLastSettingsDate(*profile_), c.text);
+    }
+    qor::SetLastRemote(*profile_, "ctl.example", 5002, "10.0.0.7");
+    EXPECT_EQ(qor::GetLastRemote(*profile_), "ctl.example^5002^10.0.0.7");
+    // Texts and numbers of the same name do not mix.
+    profile_->WriteInt("RemoteSettings", "Both", 7);
+    EXPECT_EQ(profile_->GetString("RemoteSettings", "Both", "def"), "def");
+    profile_->WriteString("RemoteSettings", "Both", "x");
+    EXPECT_EQ(profile_->GetString("RemoteSettings", "Both", "def"), "x");
+    profile_->WriteString("RemoteSettings", "Empty", "");
+    EXPECT_EQ(profile_->GetString("RemoteSettings", "Empty", "def"), "");
+}
+
 TEST(ProfileKey, NamedAfterCompanyAndApplication) {
     EXPECT_EQ(qor::ProfileKeyPath(qor::kProfileCompany, qor::kProfileApplication),
               "Software\\Norvak\\Tarnex Collector V2.0.3");
@@ -208,6 +232,20 @@ TEST_F(Modes, RegistryLayout) {
     RegSetValueExA(key, "State", 0, REG_SZ, reinterpret_cast<const BYTE*>("0"), 2);
     RegCloseKey(key);
     EXPECT_EQ(qor::GetStoredState(*again), 1);
+    // Texts are REG_SZ values that a fresh profile object reads back.
+    qor::StampLastSettingsDate(*profile_, 6, 7, 2026, 8, 9);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, (root + "\\RemoteSettings").c_str(), 0, KEY_READ,
+                            &key),
+              ERROR_SUCCESS);
+    char text[64] = {};
+    DWORD type = 0, size = sizeof text;
+    EXPECT_EQ(RegQueryValueExA(key, "LastSettingsDate", nullptr, &type,
+                               reinterpret_cast<BYTE*>(text), &size),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(type, DWORD(REG_SZ));
+    EXPECT_STREQ(text, "06/07/2026 08:09");
+    EXPECT_EQ(qor::GetLastSettingsDate(*again), "06/07/2026 08:09");
 }
 #endif
 

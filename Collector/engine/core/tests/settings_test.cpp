@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -627,6 +629,77 @@ TEST_F(SettingsFiles, OverrideWaitsForTheRecord) {
     EXPECT_FALSE(s.ApplyOverrideFile(Tmp().c_str(), Set().c_str()));
     EXPECT_TRUE(fs::exists(Tmp()));
     EXPECT_FALSE(s.ApplyOverrideFile((dir_ / "none.tmp").string().c_str(), Set().c_str()));
+}
+
+// The UI thread re-reads the record while another thread renders it: the render sees the
+// old record or the new one, never the zeroed one the re-read starts from.
+TEST_F(SettingsFiles, RenderDuringReReadNeverSeesAZeroedRecord) {
+    SettingsRecord stored = Defaults();
+    stored.word[sw::MAX_DISPLAY_LINES] = 40;
+    WriteBytes(Set(), &stored, sizeof stored);
+    qor::AgentSettings s;
+    s.ReadConfigFile(Set().c_str());
+    std::atomic<bool> done{false};
+    std::atomic<int> renders{0}, bad{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            const std::string text = s.GetSettingsString(1, Ready());
+            if (text.compare(0, 34, "QOR_SETTINGS^MAX_DISPLAY_LINES=40^") != 0)
+                ++bad;
+            if (s.GetMaxDisplayLines() != 40)
+                ++bad;
+            ++renders;
+        }
+    });
+    for (int i = 0; i < 2000 || renders.load() < 200; ++i)
+        s.ReadConfigFile(Set().c_str());
+    done = true;
+    reader.join();
+    EXPECT_EQ(bad.load(), 0) << "of " << renders.load() << " renders";
+}
+
+TEST_F(SettingsFiles, WritersOnTwoThreadsLeaveOneWholeRecord) {
+    qor::AgentSettings s;
+    s.ReadConfigFile(Set().c_str());
+    std::thread other([&] {
+        for (int i = 0; i < 100; ++i) {
+            s.ApplySettingsString("LOG_FILE_DAYS=45^", false);
+            EXPECT_TRUE(s.WriteConfigFile(Set().c_str()));
+        }
+    });
+    for (int i = 0; i < 100; ++i) {
+        s.ApplySettingsString("LOG_FILE_DAYS=45^", false);
+        EXPECT_TRUE(s.WriteConfigFile(Set().c_str()));
+    }
+    other.join();
+    qor::AgentSettings t;
+    t.ReadConfigFile(Set().c_str());
+    EXPECT_EQ(t.Word(sw::LOG_FILE_DAYS), 45);
+    EXPECT_EQ(fs::file_size(Set()), qor::kSettingsRecordSize);
+}
+
+// A received text is applied and stored on its thread while the UI thread re-reads the
+// file: every store holds the text's value, none the value the re-read brought back.
+TEST_F(SettingsFiles, AReReadNeverComesBetweenAChangeAndItsStore) {
+    qor::AgentSettings s;
+    s.ReadConfigFile(Set().c_str());
+    std::atomic<bool> done{false};
+    std::thread ui([&] {
+        while (!done.load())
+            s.ReadConfigFile(Set().c_str());
+    });
+    int lost = 0;
+    for (int days = 1; days <= 300; ++days) {
+        const std::string text = "LOG_FILE_DAYS=" + std::to_string(days) + "^";
+        ASSERT_TRUE(s.ApplyAndStore(text.c_str(), false, Set().c_str()));
+        SettingsRecord stored{};
+        std::ifstream(Set(), std::ios::binary).read(reinterpret_cast<char*>(&stored), sizeof stored);
+        lost += stored.word[sw::LOG_FILE_DAYS] != days ? 1 : 0;
+    }
+    done = true;
+    ui.join();
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(s.Word(sw::LOG_FILE_DAYS), 300);
 }
 
 TEST(SettingsGetters, OneRecordPerProcess) {

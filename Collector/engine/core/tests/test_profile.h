@@ -20,7 +20,7 @@ inline std::string TestApplication() {
 
 inline void DeleteTestKey() {
     const std::string root = qor::ProfileKeyPath(qor::kProfileCompany, TestApplication().c_str());
-    for (const char* section : {"Running Mode", "General", "View"})
+    for (const char* section : {"Running Mode", "General", "View", "RemoteSettings"})
         RegDeleteKeyA(HKEY_CURRENT_USER, (root + "\\" + section).c_str());
     RegDeleteKeyA(HKEY_CURRENT_USER, root.c_str());
 }

@@ -191,7 +191,7 @@ struct ArmLink {
 };
 
 struct Services : HandlerServices {
-    std::vector<uint32_t> sapWindows;
+    std::vector<std::pair<uint32_t, uint32_t>> sapWindows; // window, process it must belong to
     int locks = 0, held = 0;
     bool LockShared() override {
         ++locks;
@@ -203,8 +203,9 @@ struct Services : HandlerServices {
     std::string ServerName(uint32_t, int) override { return "srv.example.com"; }
     std::string WindowTitleOfProcess(uint32_t) override { return "Window Of Process"; }
     std::string WindowUrlOfProcess(uint32_t, int32_t) override { return "N/A"; }
-    bool SapIdentification(uint32_t window, std::string& code, std::string& id) override {
-        sapWindows.push_back(window);
+    bool SapIdentification(uint32_t window, uint32_t owner, std::string& code,
+                           std::string& id) override {
+        sapWindows.push_back({window, owner});
         code = "01";
         id = "PRD";
         return true;
@@ -304,7 +305,7 @@ struct Scenario {
     std::vector<State> states;
     std::vector<std::string> history;
     size_t armReports = 0;
-    std::vector<uint32_t> sapWindows = {};
+    std::vector<std::pair<uint32_t, uint32_t>> sapWindows = {};
     std::vector<std::pair<std::string, size_t>> logs = {};
     int pending = -1;                     // pending starts left, -1 not compared
     const char* moduleUrlAfter = nullptr; // the application record's module URL at the end
@@ -391,16 +392,16 @@ const std::vector<Scenario>& Scenarios() {
          {{100, 200, false, ACTIVE}},
          {"064-0c8 09 01/PRD"},
          1,
-         {88, 88}},
-        {"type 7 takes the status bar of the record before its own",
-         {7},
+         {{88, 100}, {88, 100}}},
+        {"type 7 takes the status bar of the record before its own, and its process",
+         {7, 0, 0, 0, "", 0, 0, 0, "", 300},
          {0, kIdcMainUrl, 0, 0},
          {{Activate, 0, "Orders"}, {Update, 100, "Orders"}, {Activate, 0, "Next"}},
          {{"Active", "100 200"}, {"Completed", "100 200"}},
          {{100, 200, false, ACTIVE}},
          {"064-0c8 09 01/PRD"},
          1,
-         {77, 77}},
+         {{77, 300}, {77, 300}}},
         {"type 7 at entry 0 has no record before it",
          {7},
          {0, kIdcMainUrl, 0, 0},
@@ -1609,6 +1610,45 @@ TEST(HandlerServices, WindowTitleAndUrlControlOfAProcess) {
     DestroyWindow(main);
     DestroyWindow(hidden);
     DestroyWindow(popup);
+}
+
+// The SAP reader is asked only about a live window of the process it was found in.
+TEST(HandlerServices, SapReaderIsAskedOnlyAboutAWindowOfItsProcess) {
+    CWin32HandlerServices services(nullptr);
+    std::vector<uint32_t> asked;
+    services.SetSapReader(
+        [](void* context, uint32_t window, std::string& code, std::string& id) {
+            static_cast<std::vector<uint32_t>*>(context)->push_back(window);
+            code = "05";
+            id = "SE16";
+            return true;
+        },
+        &asked);
+    HWND bar = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 50, 17, nullptr, nullptr,
+                               nullptr, nullptr);
+    HWND gone = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 50, 17, nullptr, nullptr,
+                                nullptr, nullptr);
+    ASSERT_TRUE(bar && gone);
+    DestroyWindow(gone);
+    const uint32_t self = GetCurrentProcessId();
+    const uint32_t w = uint32_t(reinterpret_cast<uintptr_t>(bar));
+    const uint32_t g = uint32_t(reinterpret_cast<uintptr_t>(gone));
+    const struct {
+        uint32_t window, owner;
+        bool asked;
+    } cases[] = {{w, self, true}, {w, self + 4, false}, {w, 0, false}, {g, self, false}};
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        asked.clear();
+        std::string code, id;
+        EXPECT_EQ(services.SapIdentification(cases[i].window, cases[i].owner, code, id),
+                  cases[i].asked)
+            << i;
+        EXPECT_EQ(asked, cases[i].asked ? std::vector<uint32_t>{cases[i].window}
+                                        : std::vector<uint32_t>{})
+            << i;
+        EXPECT_EQ(id, cases[i].asked ? "SE16" : "") << i;
+    }
+    DestroyWindow(bar);
 }
 
 } // namespace

@@ -37,6 +37,37 @@ public:
         return rc == ERROR_SUCCESS;
     }
 
+    std::string GetString(const char* section, const char* name, const char* def) const override {
+        HKEY key = nullptr;
+        const std::string path = root_ + "\\" + section;
+        const std::string fallback = def ? def : "";
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return fallback;
+        char value[1024];
+        DWORD type = 0, size = sizeof value - 1;
+        const LONG rc =
+            RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+        RegCloseKey(key);
+        if (rc != ERROR_SUCCESS || type != REG_SZ)
+            return fallback;
+        // The stored bytes need not end with their NUL.
+        value[size < sizeof value ? size : sizeof value - 1] = '\0';
+        return value;
+    }
+
+    bool WriteString(const char* section, const char* name, const char* value) override {
+        HKEY key = nullptr;
+        const std::string path = root_ + "\\" + section;
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                            KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+            return false;
+        const std::string v = value ? value : "";
+        const LONG rc = RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()),
+                                       static_cast<DWORD>(v.size() + 1));
+        RegCloseKey(key);
+        return rc == ERROR_SUCCESS;
+    }
+
 private:
     std::string root_;
 };

@@ -3,6 +3,7 @@
 // ARM library stand-in loaded inside it.
 #include <gtest/gtest.h>
 
+#include <winsock2.h>
 #include <windows.h>
 
 #include "agent_process_fixture.h"

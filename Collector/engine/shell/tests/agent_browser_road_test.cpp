@@ -3,6 +3,7 @@
 // QorAgent.exe, whose browser handlers time the page and write it to the day file.
 #include <gtest/gtest.h>
 
+#include <winsock2.h>
 #include <windows.h>
 
 #include "agent_process_fixture.h"

@@ -16,7 +16,10 @@
 
 #include "qorsapid_standin.h"
 
+#include "bar_window.h"
+
 #include "collector_profile.h"
+#include "manager_standin.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +106,8 @@ bool FakeSystem() {
 int g_counter = 0;
 
 struct Doc : ::testing::Test {
+    // The manager client the Collector of each case reports to.
+    std::unique_ptr<manager_test::ManagerStandIn> manager;
     std::unique_ptr<CAgentApp> app;
     std::string work;
     char home[MAX_PATH] = "";
@@ -126,9 +131,14 @@ struct Doc : ::testing::Test {
         g_boxes.clear();
         g_system = false;
         CAgentApp::SetSystemAccountCheck(FakeSystem);
+        manager = std::make_unique<manager_test::ManagerStandIn>();
+        ASSERT_TRUE(manager->listening());
+        qor::AgentRunState().mgrClientPortOverride = manager->port();
     }
     void TearDown() override {
         Close();
+        qor::AgentRunState().mgrClientPortOverride = 0;
+        manager.reset();
         SetCurrentDirectoryA(home);
         std::error_code ec;
         std::filesystem::remove_all(work, ec);
@@ -154,17 +164,16 @@ struct Doc : ::testing::Test {
         app = std::make_unique<CAgentApp>();
         if (!app->InitApplication())
             return false;
-        auto& w = app->settings().Record().word;
-        w[qor::sw::HOOK_TRACE_LEVEL] = 2;
-        w[qor::sw::HOOK_AREA_MASK] = 0x13;
-        w[qor::sw::TRACED_MODULE_COUNT] = 2;
+        SetWord(qor::sw::HOOK_TRACE_LEVEL, 2);
+        SetWord(qor::sw::HOOK_AREA_MASK, 0x13);
+        SetWord(qor::sw::TRACED_MODULE_COUNT, 2);
         std::snprintf(app->settings().Record().TracedModuleBytes(0), 32, "NOTEPAD.EXE");
         std::snprintf(app->settings().Record().TracedModuleBytes(1), 32, "CALC.EXE");
-        w[qor::sw::UPDATE_SYMPATHY_TIME] = 310;
-        w[qor::sw::SIZEMOVE_SYMPATHY_TIME] = 320;
-        w[qor::sw::FOCUS_SYMPATHY_TIME] = 330;
-        w[qor::sw::TITLE_STYLE] = 1033;
-        w[qor::sw::SAP_GUI_ID_DISABLE] = 0;
+        SetWord(qor::sw::UPDATE_SYMPATHY_TIME, 310);
+        SetWord(qor::sw::SIZEMOVE_SYMPATHY_TIME, 320);
+        SetWord(qor::sw::FOCUS_SYMPATHY_TIME, 330);
+        SetWord(qor::sw::TITLE_STYLE, 1033);
+        SetWord(qor::sw::SAP_GUI_ID_DISABLE, 0);
         // Every line of the document, whatever its level.
         qor::AgentLog().traceLevel = 4;
         qor::AgentLog().areaMask = 0xFF;
@@ -185,6 +194,10 @@ struct Doc : ::testing::Test {
         return all.size() > log_start ? all.substr(log_start) : std::string();
     }
     CAgentDoc* doc() { return app->ActiveDoc(); }
+    // A settings word while the sign-on thread may be reading the record.
+    void SetWord(int index, int32_t value) {
+        app->settings().Update([&](qor::SettingsRecord& r) { r.word[index] = value; });
+    }
     void Pump() {
         MSG m;
         while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
@@ -358,16 +371,22 @@ TEST_F(Doc, MissingOrIncompleteHookLibraryEndsStartUp) {
         } else {
             EXPECT_TRUE(g_boxes.empty());
         }
-        bool record5 = false;
-        for (const ManagerRecord& r : app->manager_outbox())
-            record5 = record5 || (r.kind == ManagerRecord::Error && r.code == 5);
-        EXPECT_EQ(record5, c.errorRecord);
         // Nothing of the refused document is left: no view, no hooks, no library.
         EXPECT_EQ(qor::SharedView(), nullptr);
         EXPECT_EQ(CAgentDoc::CallWndProcHook(), nullptr);
         EXPECT_EQ(app->collector_event(), nullptr);
         app->ExitInstance();
         app.reset();
+        // No sign-on ran; the shut-down adds its error, settings and OFF records.
+        const size_t expected = c.errorRecord ? 4 : 3;
+        ASSERT_TRUE(manager->WaitForRecords(expected, 10000));
+        EXPECT_FALSE(manager->WaitForRecords(expected + 1, 2000));
+        const std::vector<std::string> texts = manager->Texts();
+        ASSERT_EQ(texts.size(), expected);
+        EXPECT_EQ(texts[0] == "#ERROR,5,", c.errorRecord) << texts[0];
+        EXPECT_EQ(texts[expected - 3], "#ERROR,4,");
+        manager = std::make_unique<manager_test::ManagerStandIn>();
+        qor::AgentRunState().mgrClientPortOverride = manager->port();
     }
 }
 
@@ -379,7 +398,6 @@ struct OptionCase {
 TEST_F(Doc, TerminalOptionLineStartAndClose) {
     Pack("a", kNotepad);
     ASSERT_TRUE(Begin());
-    auto& w = app->settings().Record().word;
     const OptionCase cases[] = {
         {0, 0, 0, 1007, 25, "Dov3270.exe /E NOTEPAD.EXE   /C 037"},
         {0, 0, 0, 1008, 0, "Dov3270.exe /E NOTEPAD.EXE   /I /C 273"},
@@ -387,16 +405,16 @@ TEST_F(Doc, TerminalOptionLineStartAndClose) {
         {0, 1, 0, 1007, 17, "Dov3270.exe /E NOTEPAD.EXE  /T BUFFER  /C 285"},
     };
     for (const OptionCase& c : cases) {
-        w[qor::sw::TN3270_TRACE_IO] = c.traceIo;
-        w[qor::sw::TN3270_BUFFER] = c.buffer;
-        w[qor::sw::TN3270_RULE] = c.rule;
-        w[qor::sw::TASKBAR_ICON] = c.taskbar;
-        w[qor::sw::TN_3270_HOST_LANGUAGE] = c.language;
+        SetWord(qor::sw::TN3270_TRACE_IO, c.traceIo);
+        SetWord(qor::sw::TN3270_BUFFER, c.buffer);
+        SetWord(qor::sw::TN3270_RULE, c.rule);
+        SetWord(qor::sw::TASKBAR_ICON, c.taskbar);
+        SetWord(qor::sw::TN_3270_HOST_LANGUAGE, c.language);
         EXPECT_EQ(doc()->BuildTn3270CommandLine(), c.tail);
     }
-    w[qor::sw::DISABLE_TN3270] = 1;
+    SetWord(qor::sw::DISABLE_TN3270, 1);
     EXPECT_EQ(doc()->BuildTn3270CommandLine(), "");
-    w[qor::sw::DISABLE_TN3270] = 0;
+    SetWord(qor::sw::DISABLE_TN3270, 0);
 
     std::string out = work + "\\dov3270.log";
     SetEnvironmentVariableA("QOR_DOV3270_LOG", out.c_str());
@@ -457,7 +475,7 @@ TEST_F(Doc, SapIdentificationRequestsAndRetries) {
         {1085, 1, 7, false, 3, 2, "03"},
     };
     for (const Case& c : cases) {
-        app->settings().Record().word[qor::sw::SAP_GUI_ID_SELECTION] = c.selection;
+        SetWord(qor::sw::SAP_GUI_ID_SELECTION, c.selection);
         doc()->ReadSettings();
         answer(c.first, c.later, "PRD");
         char out[256] = "";
@@ -474,7 +492,7 @@ TEST_F(Doc, SapIdentificationRequestsAndRetries) {
             EXPECT_NE(NewLog().find("Error getting SAP ID info; Rc = 7"), std::string::npos);
     }
     // Disabled: no call at all.
-    app->settings().Record().word[qor::sw::SAP_GUI_ID_DISABLE] = 1;
+    SetWord(qor::sw::SAP_GUI_ID_DISABLE, 1);
     log_start = ReadLog().size();
     doc()->ReadSettings();
     EXPECT_NE(NewLog().find("The R/3 ID Collection has been disabled."), std::string::npos);
@@ -482,6 +500,70 @@ TEST_F(Doc, SapIdentificationRequestsAndRetries) {
     char out[256] = "";
     EXPECT_FALSE(doc()->GetSapId(nullptr, out));
     EXPECT_EQ(calls(nullptr, nullptr), 0);
+}
+
+// The reader library itself (beside a copy of the hook library) names an SAP GUI
+// transaction from a status bar of this process; a notification of another process that
+// names the bar does not get it asked.
+TEST_F(Doc, SapGuiTransactionIsNamedThroughTheReaderLibrary) {
+    const std::string lib = work + "\\lib\\";
+    CreateDirectoryA(lib.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileA((StandinDir() + "QorHook.dll").c_str(), (lib + "QorHook.dll").c_str(),
+                          FALSE));
+    ASSERT_TRUE(CopyFileA(Relative(QOR_SAPID_RELATIVE).c_str(), (lib + "QorSapId.dll").c_str(),
+                          FALSE));
+    CAgentDoc::SetLibraryFolder(lib);
+    Pack("a", "MODULE = SAPLOGON.EXE\r\nAPP_NAME = SAP Logon\r\nAPP_ID = 3\r\n"
+              "START = 0x0111\r\nUPDATE = 0x000F\r\n");
+    ASSERT_TRUE(Begin());
+    ASSERT_TRUE(doc()->sap_loaded());
+    ASSERT_NE(GetModuleHandleA((lib + "QorSapId.dll").c_str()), nullptr);
+    qor::SharedMemory* m = qor::SharedView();
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->Applications[0].AppId, 3);
+
+    sapid_test::BarPicture picture(*qor::sapid::LayoutForHeight(22), "QA2 (1) 100 INS 12", 400,
+                                   12);
+    sapid_test::BarState state;
+    state.picture = &picture;
+    HWND host = sapid_test::CreateBarHost(400);
+    HWND bar = sapid_test::CreateBar(host, 400, 22, 59393, state);
+    ASSERT_NE(bar, nullptr);
+    const uint32_t self = GetCurrentProcessId();
+    // The same bar, named in a notification of another process and of its own.
+    struct Case {
+        uint32_t pid;
+        const char* id;
+        const char* selection;
+        std::vector<WPARAM> commands;
+    } const cases[] = {
+        {self + 4, "N/A", "07", {}},
+        {self, "QA2", "05", {2205}},
+    };
+    m->Applications[0].StatusBarWindow = uint32_t(reinterpret_cast<uintptr_t>(bar));
+    for (const Case& c : cases) {
+        qor::NotificationCopy n;
+        n.entry = 0;
+        n.block.Pid = c.pid;
+        n.block.Tid = 7;
+        n.block.EntryIndex = 0;
+        n.block.ApplicationType = 3;
+        std::snprintf(n.block.Exe, sizeof n.block.Exe, "saplogon.exe");
+        std::snprintf(n.block.Trans, sizeof n.block.Trans, "Orders");
+        n.code = qor::QOR_CUSTOM_ACTIVATE;
+        doc()->OnCustomActivate(n);
+        n.code = qor::QOR_CUSTOM_UPDATE;
+        doc()->OnCustomUpdate(n);
+        const qor::ViewData* r = doc()->store()->GetDataPointer(c.pid, 7, false);
+        ASSERT_NE(r, nullptr) << c.pid;
+        EXPECT_STREQ(r->SapId, c.id) << c.pid;
+        EXPECT_STREQ(r->SapSelection, c.selection) << c.pid;
+        // What the reader posted is queued by the time it returns.
+        sapid_test::DrainQueue();
+        EXPECT_EQ(state.commands, c.commands) << c.pid;
+        state.commands.clear();
+    }
+    DestroyWindow(host);
 }
 
 TEST_F(Doc, CloseReleasesHooksBeforeTheViewAndEmptiesTheStore) {
@@ -601,30 +683,39 @@ TEST_F(Doc, CitrixUserCountFile) {
 
 struct ShutCase {
     bool byCommand;
-    std::vector<ManagerRecord::Kind> kinds;
+    std::vector<std::string> heads; // the records' beginnings after the sign-on's two
 };
 
 TEST_F(Doc, ShutDownRecordsInOrder) {
+    const char kOff[] = "QOR_STATUS^5001^V2.0.3^81^-hidden^NULL^NULL^NULL^OFF^-nosilent\n";
     const ShutCase cases[] = {
-        {false, {ManagerRecord::Error, ManagerRecord::Settings, ManagerRecord::Status}},
-        {true, {ManagerRecord::Settings, ManagerRecord::Status}},
+        {false, {"#ERROR,4,", "QOR_SETTINGS^MAX_DISPLAY_LINES=25^", kOff}},
+        {true, {"QOR_SETTINGS^MAX_DISPLAY_LINES=25^", kOff}},
     };
     for (const ShutCase& c : cases) {
         ASSERT_TRUE(Begin());
         app->set_stopped_by_command(c.byCommand);
-        size_t before = app->manager_outbox().size();
+        // The sign-on's status and settings first.
+        ASSERT_TRUE(manager->WaitForRecords(2, 10000));
+        for (int i = 0; i < 100 && app->signon_state() != qor::kSignOnEnded; ++i)
+            Sleep(50);
+        ASSERT_EQ(app->signon_state(), qor::kSignOnEnded);
         PostMessageA(app->main_hwnd(), WM_CLOSE, 0, 0);
         app->Run();
         log_start = ReadLog().size();
         app->ExitInstance();
-        const std::vector<ManagerRecord>& out = app->manager_outbox();
-        ASSERT_EQ(out.size() - before, c.kinds.size());
-        for (size_t i = 0; i < c.kinds.size(); ++i)
-            EXPECT_EQ(out[before + i].kind, c.kinds[i]) << i;
-        if (!c.byCommand) {
-            EXPECT_EQ(out[before].code, 4);
-        }
-        EXPECT_EQ(out.back().text, "OFF");
+        ASSERT_TRUE(manager->WaitForRecords(2 + c.heads.size(), 10000));
+        EXPECT_FALSE(manager->WaitForRecords(3 + c.heads.size(), 2000)) << "a record after OFF";
+        const std::vector<std::string> texts = manager->Texts();
+        ASSERT_EQ(texts.size(), 2 + c.heads.size());
+        EXPECT_EQ(texts[0].compare(0, 11, "QOR_STATUS^"), 0) << texts[0];
+        EXPECT_NE(texts[0].find("^ON^"), std::string::npos) << texts[0];
+        EXPECT_EQ(texts[1].compare(0, 13, "QOR_SETTINGS^"), 0) << texts[1];
+        for (size_t i = 0; i < c.heads.size(); ++i)
+            EXPECT_EQ(texts[2 + i].compare(0, c.heads[i].size(), c.heads[i]), 0)
+                << i << ": " << texts[2 + i];
+        EXPECT_EQ(texts.back(), kOff);
+        EXPECT_EQ(texts[texts.size() - 2], texts[1]) << "settings unchanged since the sign-on";
         std::string log = NewLog();
         EXPECT_NE(log.find("SDS Manager not shutdown, another instance of Tarnex active"),
                   std::string::npos);
@@ -637,6 +728,8 @@ TEST_F(Doc, ShutDownRecordsInOrder) {
             ReleaseMutex(mutex);
             CloseHandle(mutex);
         }
+        manager = std::make_unique<manager_test::ManagerStandIn>();
+        qor::AgentRunState().mgrClientPortOverride = manager->port();
     }
 }
 

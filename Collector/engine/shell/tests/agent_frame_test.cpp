@@ -1,6 +1,8 @@
 // The Collector's application object, frame and dispatch in this process, under Xvfb:
 // placement by mode and profile, the status bar, the mode and state messages, the
 // service's message, and notifications from a writer process reaching the document.
+#include <winsock2.h>
+
 #include "agent_app.h"
 #include "agent_doc.h"
 #include "agent_log_control.h"
@@ -8,6 +10,7 @@
 #include "shared_block.h"
 
 #include "collector_profile.h"
+#include "manager_standin.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,8 @@ std::string ReadLog() {
 }
 
 struct Shell : ::testing::Test {
+    // The manager client the Collector signs on to, so no real one is reached.
+    manager_test::ManagerStandIn manager;
     std::unique_ptr<CAgentApp> app;
     size_t log_start = 0;
 
@@ -38,6 +43,7 @@ struct Shell : ::testing::Test {
         SetProfileInt("Running Mode", "Mode", static_cast<DWORD>(mode));
         CAgentApp::SetMode(MODE_HIDDEN);
         CAgentApp::SetStartMode(0);
+        qor::AgentRunState().mgrClientPortOverride = manager.port();
         app = std::make_unique<CAgentApp>();
         ASSERT_TRUE(app->InitApplication());
         app->settings().Record().word[qor::sw::TASKBAR_ICON] = taskbar_icon;
@@ -233,7 +239,7 @@ TEST_F(Shell, NoTrayIconWhenTheSettingsSayNone) {
     EXPECT_EQ(NewLog().find("Tray icon"), std::string::npos);
     // Both icon styles show it.
     for (int32_t style : {qor::kTaskbarIconNoMenu, qor::kTaskbarIconFullMenu}) {
-        app->settings().Record().word[qor::sw::TASKBAR_ICON] = style;
+        app->settings().Update([&](qor::SettingsRecord& r) { r.word[qor::sw::TASKBAR_ICON] = style; });
         app->ResetTrayIcon();
         EXPECT_TRUE(app->tray_icon_added()) << style;
     }

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <winsock2.h>
 #include <windows.h>
 
 #include "collector_profile.h"
+#include "manager_standin.h"
 #include "scrambled_file.h"
 
 #include <cstring>
@@ -138,6 +140,12 @@ inline void RemoveTree(const std::string& folder) {
 struct Agent : ::testing::Test {
     std::string root, bin, log_path;
     std::vector<Proc> procs;
+    // The manager client of every Collector the test starts, and a listen port of their
+    // own: a test Collector neither binds the host's real ports nor signs on to whatever
+    // listens on them.
+    manager_test::ManagerStandIn manager;
+    int manager_port = manager.port();
+    int listen_port = manager_test::UnusedPort();
 
     void SetUp() override {
         char tmp[MAX_PATH] = {};
@@ -173,12 +181,24 @@ struct Agent : ::testing::Test {
             CloseHandle(p.process);
         }
         collector_profile::DeleteProfileSection("Running Mode");
+        collector_profile::DeleteProfileSection("RemoteSettings");
+    }
+    std::string PortSwitches() const {
+        return "-rqport" + std::to_string(listen_port) + " -ruxport" +
+               std::to_string(manager_port) + " ";
     }
     Proc StartAgent(const std::string& args = "") {
-        Proc p = Launch("\"" + bin + "QorAgent.exe\" " + args, bin);
+        EXPECT_TRUE(manager.listening());
+        Proc p = Launch("\"" + bin + "QorAgent.exe\" " + PortSwitches() + args, bin);
         EXPECT_NE(p.process, nullptr);
         procs.push_back(p);
         return p;
+    }
+    // Starts a Collector with the stored mode and waits (bounded) for its main window.
+    HWND StartWithWindow(DWORD mode, Proc* p) {
+        SetStoredMode(mode);
+        *p = StartAgent();
+        return WaitForWindow(*p, nullptr, "Tarnex Collector");
     }
     std::string Log() {
         std::ifstream f(log_path, std::ios::binary);

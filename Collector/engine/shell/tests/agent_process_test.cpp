@@ -1,12 +1,17 @@
 // QorAgent.exe as its own process: single instance, the abandoned mutex, notifications
-// from a writer process reaching the document's handlers, and the end of the session.
+// from a writer process reaching the document's handlers, the end of the session, and the
+// sign-on to the manager client with its records.
 #include <gtest/gtest.h>
+
+#include "agent_process_fixture.h"
 
 #include <windows.h>
 
-#include "agent_process_fixture.h"
+#include "agent_settings.h"
 #include "scrambled_file.h"
 #include "shared_memory.h"
+
+#include <regex>
 
 #include <fstream>
 #include <sstream>
@@ -60,6 +65,156 @@ TEST_F(Agent, SecondStartShowsTheBoxOnlyWhenNotHidden) {
         EXPECT_TRUE(IsWindow(main));
     }
     Close(first, main);
+    // The first one's sign-on (status, settings) and shut-down (error 4, settings, OFF),
+    // and error 7 from each second start that showed the box.
+    ASSERT_TRUE(manager.WaitForRecords(7, 10000));
+    int sevens = 0;
+    for (const std::string& t : manager.Texts())
+        sevens += t == "#ERROR,7," ? 1 : 0;
+    EXPECT_EQ(sevens, 2);
+}
+
+// The records as the manager client sees them.
+std::string StatusOf(const char* mode, const std::string& date, const char* onOff) {
+    return std::string("QOR_STATUS^5001^V2.0.3^81^") + mode + "^" + (date.empty() ? "NULL" : date) +
+           "^NULL^NULL^" + onOff + "^-nosilent\n";
+}
+
+std::string SettingsOf(int32_t maxDisplayLines) {
+    qor::SettingsRecord r;
+    qor::FillSettingsDefaults(r, false);
+    r.word[qor::sw::MAX_DISPLAY_LINES] = maxDisplayLines;
+    qor::SettingsTextContext c;
+    c.behaviourStoreExists = true;
+    return qor::RenderSettingsText(r, 1, c);
+}
+
+std::string StoredSettingsDate() {
+    HKEY k = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, collector_profile::ProfileSection("RemoteSettings").c_str(),
+                      0, KEY_READ, &k) != ERROR_SUCCESS)
+        return "";
+    char text[64] = {};
+    DWORD size = sizeof text - 1, type = 0;
+    LONG rc = RegQueryValueExA(k, "LastSettingsDate", nullptr, &type, reinterpret_cast<BYTE*>(text),
+                               &size);
+    RegCloseKey(k);
+    return rc == ERROR_SUCCESS && type == REG_SZ ? text : "";
+}
+
+int32_t StoredWord(const std::string& bin, int word) {
+    qor::AgentSettings s;
+    s.ReadConfigFile((bin + "QorAgent.Set").c_str());
+    return s.Word(word);
+}
+
+TEST_F(Agent, SignsOnTakesALowerCaseAnswerAndSendsOffLast) {
+    manager.Queue(manager_test::Answer::Text, "yes^max_display_lines=30^");
+    Proc p;
+    HWND main = StartWithWindow(0, &p);
+    ASSERT_NE(main, nullptr);
+    // Status, settings (already with the answer's value), and the sign-on again.
+    ASSERT_TRUE(manager.WaitForRecords(4, 20000)) << Log();
+    ASSERT_TRUE(WaitForLog("The SignOnThread has ended..."));
+    const std::string date = StoredSettingsDate();
+    EXPECT_TRUE(std::regex_match(date, std::regex(R"(\d\d/\d\d/20\d\d \d\d:\d\d)"))) << date;
+    EXPECT_EQ(StoredWord(bin, qor::sw::MAX_DISPLAY_LINES), 30);
+    EXPECT_NE(Log().find("App::Send() - New settings received at start up. Changing settings..."),
+              std::string::npos);
+    Close(p, main);
+    ASSERT_TRUE(manager.WaitForRecords(7, 10000));
+    const std::vector<std::string> expected = {
+        StatusOf("-hidden", "", "ON"),      SettingsOf(30), StatusOf("-hidden", date, "ON"),
+        SettingsOf(30),                     "#ERROR,4,",    SettingsOf(30),
+        StatusOf("-hidden", date, "OFF"),
+    };
+    const std::vector<std::string> texts = manager.Texts();
+    ASSERT_EQ(texts.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(texts[i], expected[i]) << "record " << i;
+    // The Collector has ended: nothing more can come after OFF.
+}
+
+TEST_F(Agent, ClosedWhileTheManagerStillOwesItsAnswerOffIsLast) {
+    struct Case {
+        manager_test::Answer answer;
+        DWORD delayMs;
+    } cases[] = {{manager_test::Answer::None, 0},
+                 {manager_test::Answer::Late, 1200},
+                 {manager_test::Answer::Late, 1800}};
+    for (const Case& c : cases) {
+        manager_test::ManagerStandIn late;
+        ASSERT_TRUE(late.listening());
+        manager_port = late.port();
+        late.SetDefault(manager_test::Answer::None);
+        late.Queue(c.answer, "YES^MAX_DISPLAY_LINES=33^", c.delayMs);
+        Proc p;
+        HWND main = StartWithWindow(0, &p);
+        ASSERT_NE(main, nullptr);
+        ASSERT_TRUE(late.WaitForAccepted(1, 15000));
+        Close(p, main); // while the sign-on waits for the answer
+        // The Collector has ended: whatever it sent is accepted within the window.
+        ASSERT_TRUE(late.WaitForRecordWith("^OFF^", 10000));
+        ASSERT_TRUE(late.WaitForAllComplete(10000));
+        const size_t n = late.Records().size();
+        EXPECT_FALSE(late.WaitForAccepted(n + 1, 2000)) << "a record after OFF";
+        const std::vector<std::string> texts = late.Texts();
+        ASSERT_GE(texts.size(), 3u);
+        EXPECT_EQ(texts[0].compare(0, 11, "QOR_STATUS^"), 0) << texts[0];
+        EXPECT_NE(texts[0].find("^ON^"), std::string::npos) << texts[0];
+        EXPECT_EQ(texts.back().find("^OFF^"), texts.back().rfind("^OFF^")) << texts.back();
+        EXPECT_NE(texts.back().find("^OFF^"), std::string::npos) << "OFF last: " << texts.back();
+        for (size_t i = 1; i < texts.size(); ++i)
+            EXPECT_EQ(texts[i].find("^ON^"), std::string::npos) << "a second sign-on: " << i;
+        DeleteFileA(log_path.c_str());
+    }
+}
+
+TEST_F(Agent, AManagerThatAlwaysSendsSettingsGetsThreeRounds) {
+    manager.SetDefault(manager_test::Answer::Text, "YES^MAX_DISPLAY_LINES=31^");
+    Proc p;
+    HWND main = StartWithWindow(0, &p);
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(manager.WaitForRecords(6, 30000)) << Log();
+    // A fourth round would follow at once.
+    EXPECT_FALSE(manager.WaitForRecords(7, 3000));
+    EXPECT_TRUE(WaitForLog("The SignOnThread has ended..."));
+    const std::vector<std::string> texts = manager.Texts();
+    ASSERT_EQ(texts.size(), 6u);
+    for (size_t i = 0; i < texts.size(); i += 2) {
+        EXPECT_EQ(texts[i].compare(0, 11, "QOR_STATUS^"), 0) << i << texts[i];
+        EXPECT_EQ(texts[i + 1], SettingsOf(31)) << i;
+    }
+    Close(p, main);
+}
+
+TEST_F(Agent, ASilentManagerGetsTheSettingsAfterTheAnswersWait) {
+    manager.SetDefault(manager_test::Answer::None);
+    Proc p;
+    HWND main = StartWithWindow(0, &p);
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(manager.WaitForRecords(2, 20000));
+    const std::vector<manager_test::Record> r = manager.Records();
+    EXPECT_EQ(r[0].bytes, StatusOf("-hidden", "", "ON"));
+    EXPECT_EQ(r[1].bytes, SettingsOf(25));
+    // Not before the answer's wait ran out (Wine's timer may round a little).
+    EXPECT_GE(r[1].acceptedTick - r[0].acceptedTick, 1900u);
+    Close(p, main);
+}
+
+TEST_F(Agent, TheStopEndsTheSignOnsWaitBeforeTheShutDownGoesOn) {
+    manager_port = manager_test::UnusedPort(); // nobody listens: the sign-on waits 30 s
+    Proc p;
+    HWND main = StartWithWindow(0, &p);
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(WaitForLog("App::Send() - Cannot connect to Client: connect() failed:"));
+    Close(p, main);
+    const std::string log = Log();
+    const size_t ended = log.find("The SignOnThread has ended...");
+    const size_t terminated = log.find("Tarnex Collector has terminated...");
+    ASSERT_NE(ended, std::string::npos) << log;
+    ASSERT_NE(terminated, std::string::npos) << log;
+    EXPECT_LT(ended, terminated);
 }
 
 TEST_F(Agent, AnAbandonedInstanceMutexDoesNotKeepTheNextStartOut) {

@@ -4,6 +4,7 @@
 // reload that ends PipeThread and starts a new one.
 #include <gtest/gtest.h>
 
+#include <winsock2.h>
 #include <windows.h>
 
 #include "agent_process_fixture.h"

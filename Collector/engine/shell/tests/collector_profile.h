@@ -42,7 +42,7 @@ inline void DeleteProfileSection(const char* section) {
 }
 
 inline void ClearProfile() {
-    for (const char* s : {"General", "View", "Columns", "Running Mode"})
+    for (const char* s : {"General", "View", "Columns", "Running Mode", "RemoteSettings"})
         DeleteProfileSection(s);
 }
 
