@@ -430,13 +430,19 @@ TEST_F(HookTest, BusyMailboxDropsTheNotification) {
     EXPECT_TRUE(Has(LogOf(pid), "Lock() MutexLocked"));
 }
 
-TEST_F(HookTest, StatusTextOnGetTextDoesNotRecurse) {
-    ApplicationEntry& r = SetRecord(c.View(), 0, "QSTATUS", 90);
+// One record whose status-text definition looks for "SECRET" in the edit (1002) on
+// WM_GETTEXT, as a start.
+void SetSecretStatusText(SharedMemory* v, const char* module) {
+    ApplicationEntry& r = SetRecord(v, 0, module, 90);
     r.StatusTexts[0].Message = WM_GETTEXT;
     r.StatusTexts[0].ControlId = 1002;
     std::snprintf(r.StatusTexts[0].Text, 51, "%s", "SECRET");
     r.StatusTexts[0].Kind = 1;
-    c.View()->ApplicationCount = 1;
+    v->ApplicationCount = 1;
+}
+
+TEST_F(HookTest, StatusTextOnGetTextDoesNotRecurse) {
+    SetSecretStatusText(c.View(), "QSTATUS");
     Go();
     EXPECT_EQ(RunTarget("qstatus.exe", "gettext:edit"), 0u);
     const auto got = c.WaitFor(1, 2000);
@@ -446,12 +452,7 @@ TEST_F(HookTest, StatusTextOnGetTextDoesNotRecurse) {
 }
 
 TEST_F(HookTest, PasswordFieldTextStaysOutOfTheTrace) {
-    ApplicationEntry& r = SetRecord(c.View(), 0, "QPASSWD", 90);
-    r.StatusTexts[0].Message = WM_GETTEXT;
-    r.StatusTexts[0].ControlId = 1002;
-    std::snprintf(r.StatusTexts[0].Text, 51, "%s", "SECRET");
-    r.StatusTexts[0].Kind = 1;
-    c.View()->ApplicationCount = 1;
+    SetSecretStatusText(c.View(), "QPASSWD");
     Go();
     for (const char* style : {"plain", "password"}) {
         DeleteFileA((logDir + "\\QorHook.log").c_str());

@@ -173,7 +173,7 @@ TEST(SdsSession, RecordsOfAMonitoredProgram) {
             calls.push_back(s);
         }
         ASSERT_GE(calls.size(), 2u);
-        EXPECT_EQ(calls[calls.size() - 2], "30 m=-1 N/A") << c.what; // the fence
+        EXPECT_EQ(calls[calls.size() - 2], "30 m=5 N/A") << c.what; // the fence
         calls.resize(calls.size() - 2);
         EXPECT_EQ(calls, c.calls) << c.what;
     }
