@@ -73,14 +73,12 @@ int32_t Notify(uint32_t code, int32_t pid, int32_t tid, const char* transaction,
     ch.view = gApi.view;
     ch.mutex = gApi.mutex;
     ch.event = gApi.event;
-    uint32_t deadline = 0;
-    if (NotifyBegin(ch, kZytApiLockTimeoutMs, &deadline) != NotifyBeginResult::Owned)
+    NotifyScope scope(ch, kZytApiLockTimeoutMs);
+    if (!scope)
         return ZYTAPI_DROPPED;
     api::FillApiNotification(gApi.view->Notification, uint32_t(pid), uint32_t(tid), transaction,
                              module);
-    const bool posted = NotifyPost(ch, code, deadline);
-    NotifyEnd(ch);
-    return posted ? ZYTAPI_OK : ZYTAPI_DROPPED;
+    return scope.Post(code) ? ZYTAPI_OK : ZYTAPI_DROPPED;
 }
 
 } // namespace

@@ -20,7 +20,9 @@ std::string CheckListBox::Text(int i) const {
                                reinterpret_cast<LPARAM>(buf.data()));
     if (got == LB_ERR || got < 0)
         return std::string();
-    return std::string(buf.data(), static_cast<size_t>(got) <= static_cast<size_t>(n) ? static_cast<size_t>(got) : static_cast<size_t>(n));
+    return std::string(buf.data(), static_cast<size_t>(got) <= static_cast<size_t>(n)
+                                       ? static_cast<size_t>(got)
+                                       : static_cast<size_t>(n));
 }
 
 bool CheckListBox::Checked(int i) const {

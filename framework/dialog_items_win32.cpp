@@ -66,7 +66,8 @@ int HwndDialogItems::ListSelection(int id) {
 
 void HwndDialogItems::SelectListEntry(int id, int index) {
     const LRESULT n = SendDlgItemMessageA(dialog_, id, CB_GETCOUNT, 0, 0);
-    const WPARAM sel = index >= 0 && index < n ? static_cast<WPARAM>(index) : static_cast<WPARAM>(-1);
+    const WPARAM sel =
+        index >= 0 && index < n ? static_cast<WPARAM>(index) : static_cast<WPARAM>(-1);
     SendDlgItemMessageA(dialog_, id, CB_SETCURSEL, sel, 0);
 }
 
@@ -93,10 +94,10 @@ ItemRect HwndDialogItems::WindowRect() {
 }
 
 void HwndDialogItems::AddCheckBox(int id, const char* text, const ItemRect& c) {
-    HWND h = CreateWindowExA(0, "BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX,
-                             c.left, c.top, c.right - c.left, c.bottom - c.top, dialog_,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                             GetModuleHandleA(nullptr), nullptr);
+    HWND h = CreateWindowExA(
+        0, "BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, c.left, c.top,
+        c.right - c.left, c.bottom - c.top, dialog_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
     if (h)
         SendMessageA(h, WM_SETFONT, SendMessageA(dialog_, WM_GETFONT, 0, 0), TRUE);
 }

@@ -5,7 +5,7 @@ namespace qfw {
 namespace {
 // The sheet being made on this thread: the callback has no parameter of ours.
 thread_local PropertySheet* t_starting = nullptr;
-}
+} // namespace
 
 int CALLBACK PropertySheet::Callback(HWND hwnd, UINT msg, LPARAM) {
     if (msg == PSCB_INITIALIZED && t_starting)

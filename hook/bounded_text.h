@@ -1,20 +1,14 @@
 // Bounded NUL-terminated texts in fixed buffers: every write is cut to the buffer.
 #pragma once
 
+#include "text_copy.h"
+
 #include <cstddef>
 #include <cstring>
 
 namespace qor::hook {
 
-// Copies at most maxChars characters of src (and a NUL) into dst.
-inline void CopyBounded(char* dst, size_t maxChars, const char* src) {
-    size_t n = 0;
-    if (src)
-        while (n < maxChars && src[n])
-            ++n;
-    std::memmove(dst, src ? src : "", n);
-    dst[n] = 0;
-}
+using qor::CopyBounded;
 
 // Builds a text of at most maxChars characters from pieces; the target may not be one of
 // the pieces.

@@ -37,4 +37,36 @@ bool NotifyPost(const NotifyChannel& ch, uint32_t code, uint32_t deadline);
 // Releases the mutex; false with *error when the release failed.
 bool NotifyEnd(const NotifyChannel& ch, uint32_t* error = nullptr);
 
+// One notification as a scope: Begin in the constructor, End when the scope closes (or at
+// End() before). Cheap and exception-free, for the hook library too.
+class NotifyScope {
+public:
+    NotifyScope(const NotifyChannel& ch, uint32_t timeoutMs, bool* abandoned = nullptr)
+        : ch_(ch), result_(NotifyBegin(ch, timeoutMs, &deadline_, abandoned)),
+          owned_(result_ == NotifyBeginResult::Owned) {}
+    ~NotifyScope() { End(); }
+    NotifyScope(const NotifyScope&) = delete;
+    NotifyScope& operator=(const NotifyScope&) = delete;
+
+    explicit operator bool() const { return owned_; }
+    NotifyBeginResult Result() const { return result_; }
+    // The tick by which the whole notification must be done.
+    uint32_t Deadline() const { return deadline_; }
+    bool Post(uint32_t code) { return NotifyPost(ch_, code, deadline_); }
+    // Releases the channel now; false with *error when the release failed, true when it
+    // succeeded or nothing was owned.
+    bool End(uint32_t* error = nullptr) {
+        if (!owned_)
+            return true;
+        owned_ = false;
+        return NotifyEnd(ch_, error);
+    }
+
+private:
+    NotifyChannel ch_;
+    uint32_t deadline_ = 0;
+    NotifyBeginResult result_;
+    bool owned_;
+};
+
 } // namespace qor

@@ -1,19 +1,13 @@
 #include "application_data.h"
 
 #include "behavior_manager.h"
+#include "text_copy.h"
 
 #include <cstring>
 
 namespace qor {
 
 namespace {
-template <size_t N> void CopyBounded(char (&dst)[N], const std::string& src, size_t max) {
-    size_t n = src.size() < max ? src.size() : max;
-    if (n > N - 1)
-        n = N - 1;
-    std::memcpy(dst, src.data(), n);
-    dst[n] = 0;
-}
 } // namespace
 
 void WriteHookTraceSettings(SharedMemory& m, const SettingsRecord& s) {

@@ -279,8 +279,8 @@ void CBehaviorManager::StartModule(std::string_view line, const std::string& fil
         stop = true;
         return;
     }
-    CopyBounded(record.ModuleName, sizeof record.ModuleName, name);
-    CopyBounded(record.AppName, sizeof record.AppName, "Custom");
+    CopyBounded(record.ModuleName, name);
+    CopyBounded(record.AppName, "Custom");
     record.AppId = kDefaultAppId;
     record.UsePidOnly = 0;
     record.SdsUpdate.PendingStart = 0;
@@ -330,7 +330,7 @@ void CBehaviorManager::ParseBehaviorModule(std::string_view text, const std::str
                        "Warning: No Application's Name specified in the behavior files...");
                 return;
             }
-            CopyBounded(record.AppName, sizeof record.AppName, name);
+            CopyBounded(record.AppName, name);
             break;
         }
         case KW_APP_ID:
@@ -339,7 +339,7 @@ void CBehaviorManager::ParseBehaviorModule(std::string_view text, const std::str
                    int(record.AppId));
             break;
         case KW_LANGUAGE:
-            CopyBounded(record.Language, sizeof record.Language, value.substr(0, 2));
+            CopyBounded(record.Language, value.substr(0, 2));
             break;
         case KW_USE_PID_ONLY:
             record.UsePidOnly = ParseFlag(value) ? 1 : 0;
@@ -509,7 +509,7 @@ void CBehaviorManager::ParseTitleFromWindowId(int module, int definition, std::s
         text.remove_prefix(1);
     while (!text.empty() && text.back() == '"')
         text.remove_suffix(1);
-    CopyBounded(d.Text, size_t(kStatusTextMax) + 1, text);
+    CopyBounded(d.Text, kStatusTextMax, text);
     const std::string kind = Upper(item(3));
     d.Kind = kind == "START"             ? uint32_t(STATUS_KIND_START)
              : kind == "UPDATE"          ? uint32_t(STATUS_KIND_UPDATE)

@@ -103,15 +103,6 @@ bool ParseFlag(std::string_view value) {
     return EqualsNoCase(value, "TRUE") || EqualsNoCase(value, "YES");
 }
 
-void CopyBounded(char* destination, size_t capacity, std::string_view text) {
-    if (capacity == 0)
-        return;
-    const size_t n = text.size() < capacity - 1 ? text.size() : capacity - 1;
-    if (n > 0)
-        std::memcpy(destination, text.data(), n);
-    destination[n] = '\0';
-}
-
 bool LineSplitter::Next(std::string_view& line) {
     if (position_ >= text_.size())
         return false;

@@ -2,6 +2,8 @@
 // C notation and a line splitter that takes CR LF or LF alone as a line end.
 #pragma once
 
+#include "text_copy.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,9 +30,6 @@ uint32_t ParseCNumber(std::string_view text);
 
 // TRUE or YES, in any case.
 bool ParseFlag(std::string_view value);
-
-// Copies at most capacity - 1 characters and a terminating NUL.
-void CopyBounded(char* destination, size_t capacity, std::string_view text);
 
 // Splits a text into lines. A line ends with CR LF or with LF alone; the last line needs
 // no line end. Line numbers count from 1.

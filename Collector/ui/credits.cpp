@@ -32,7 +32,8 @@ std::vector<std::string> SplitLines(const std::string& text, char separator) {
     size_t start = 0;
     for (;;) {
         const size_t end = text.find(separator, start);
-        out.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        out.push_back(
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start));
         if (end == std::string::npos)
             return out;
         start = end + 1;
@@ -42,11 +43,16 @@ std::vector<std::string> SplitLines(const std::string& text, char separator) {
 uint8_t GradientChannel(int mode, int band, uint8_t v) {
     const int i = band, c = v;
     switch (mode) {
-    case 1: return static_cast<uint8_t>(c - i * c / 255);
-    case 2: return static_cast<uint8_t>(c + i * (255 - c) / 255);
-    case 3: return static_cast<uint8_t>(i * c / 255);
-    case 4: return static_cast<uint8_t>(255 - i * (255 - c) / 255);
-    default: return v;
+    case 1:
+        return static_cast<uint8_t>(c - i * c / 255);
+    case 2:
+        return static_cast<uint8_t>(c + i * (255 - c) / 255);
+    case 3:
+        return static_cast<uint8_t>(i * c / 255);
+    case 4:
+        return static_cast<uint8_t>(255 - i * (255 - c) / 255);
+    default:
+        return v;
     }
 }
 
@@ -76,51 +82,50 @@ bool Roll::Tick() {
     return true;
 }
 
-const char kCreditsText[] =
-    "Design and Architecture\r|"
-    "|"
-    "Marta Velquist|"
-    "Oskar Lindqvar|"
-    "|"
-    "|"
-    "Collector and Instrumentation\r|"
-    "|"
-    "Henrik Aldous|"
-    "Petra Norvell|"
-    "Jonas Kerrin|"
-    "|"
-    "|"
-    "Socket Data Service\r|"
-    "|"
-    "Ilse Brandt|"
-    "Tomas Oberg|"
-    "|"
-    "|"
-    "TN3270 Option\r|"
-    "|"
-    "Agnes Morrow|"
-    "|"
-    "|"
-    "Testing and Support\r|"
-    "|"
-    "Lukas Fenn and Rhea Castell|"
-    "|"
-    "Norvak Tarnex Collector V2.0.3\t|"
-    "All rights reserved.\t|"
-    "|"
-    "|"
-    "|"
-    "|"
-    " |"
-    "|"
-    "|"
-    "|"
-    "|"
-    " |"
-    "|"
-    "|"
-    "|"
-    "";
+const char kCreditsText[] = "Design and Architecture\r|"
+                            "|"
+                            "Marta Velquist|"
+                            "Oskar Lindqvar|"
+                            "|"
+                            "|"
+                            "Collector and Instrumentation\r|"
+                            "|"
+                            "Henrik Aldous|"
+                            "Petra Norvell|"
+                            "Jonas Kerrin|"
+                            "|"
+                            "|"
+                            "Socket Data Service\r|"
+                            "|"
+                            "Ilse Brandt|"
+                            "Tomas Oberg|"
+                            "|"
+                            "|"
+                            "TN3270 Option\r|"
+                            "|"
+                            "Agnes Morrow|"
+                            "|"
+                            "|"
+                            "Testing and Support\r|"
+                            "|"
+                            "Lukas Fenn and Rhea Castell|"
+                            "|"
+                            "Norvak Tarnex Collector V2.0.3\t|"
+                            "All rights reserved.\t|"
+                            "|"
+                            "|"
+                            "|"
+                            "|"
+                            " |"
+                            "|"
+                            "|"
+                            "|"
+                            "|"
+                            " |"
+                            "|"
+                            "|"
+                            "|"
+                            "";
 
 std::string LinkTarget(const std::string& text) {
     return text.find('@') != std::string::npos ? "mailto:" + text : text;

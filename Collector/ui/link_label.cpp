@@ -27,7 +27,8 @@ CLinkLabel::~CLinkLabel() {
 
 bool CLinkLabel::Attach(HWND dialog, int id) {
     hwnd_ = GetDlgItem(dialog, id);
-    if (!subclass_.Attach(hwnd_, [this](UINT m, WPARAM w, LPARAM l, LRESULT* r) { return Handle(m, w, l, r); }))
+    if (!subclass_.Attach(
+            hwnd_, [this](UINT m, WPARAM w, LPARAM l, LRESULT* r) { return Handle(m, w, l, r); }))
         return false;
     RemakeFont();
     return true;

@@ -110,7 +110,8 @@ void TransactionPage::CopyOut(SettingsRecord& r) const {
 }
 
 void TransactionPage::CheckCurrentUrl(DialogItems& d) const {
-    const int id = framesUrl == IDC_URL_FRAMES || framesUrl == IDC_URL_ALL ? framesUrl : IDC_URL_MAIN;
+    const int id =
+        framesUrl == IDC_URL_FRAMES || framesUrl == IDC_URL_ALL ? framesUrl : IDC_URL_MAIN;
     d.CheckRadio(IDC_URL_MAIN, IDC_URL_ALL, id);
 }
 
@@ -291,8 +292,8 @@ void CitrixPage::InitDialog(DialogItems& d) {
     DataExchange x(d, false);
     Exchange(x);
     if (adminSwitch)
-        for (int id : {IDC_COUNT_GROUP, IDC_MAX_COUNT_LABEL, IDC_MAX_COUNT,
-                       IDC_CURRENT_COUNT_LABEL, IDC_CURRENT_COUNT, IDC_RESET_COUNT})
+        for (int id : {IDC_COUNT_GROUP, IDC_MAX_COUNT_LABEL, IDC_MAX_COUNT, IDC_CURRENT_COUNT_LABEL,
+                       IDC_CURRENT_COUNT, IDC_RESET_COUNT})
             d.Show(id, true);
     d.SetNumber(IDC_TRAN_THRESHOLD, static_cast<uint32_t>(tranThreshold));
     d.SetNumber(IDC_MESSAGE_SIZE, static_cast<uint32_t>(messageSize));
@@ -368,11 +369,11 @@ void SegmentationPage::Ok(DialogItems& d) {
 // TN3270 Option
 
 const char* const kCodePageEntries[kCodePageCount] = {
-    "Austrian (273)",     "Belgian (274)",     "Belgian (New) (500)", "Canadian French (037/260)",
-    "Danish (277)",       "Finish (278)",      "French (297)",        "German (273)",
-    "Icelandic (871)",    "Italian (280)",     "Netherlands (037)",   "Norwegian (277)",
-    "Portuguese (037)",   "Spanish (284)",     "Swedish (278)",       "Swiss French (500)",
-    "Swiss German (500)", "UK English (285)",  "US English (037)",
+    "Austrian (273)",     "Belgian (274)",    "Belgian (New) (500)", "Canadian French (037/260)",
+    "Danish (277)",       "Finish (278)",     "French (297)",        "German (273)",
+    "Icelandic (871)",    "Italian (280)",    "Netherlands (037)",   "Norwegian (277)",
+    "Portuguese (037)",   "Spanish (284)",    "Swedish (278)",       "Swiss French (500)",
+    "Swiss German (500)", "UK English (285)", "US English (037)",
 };
 
 void Tn3270Page::CopyIn(const SettingsRecord& r, uint8_t running) {
@@ -480,19 +481,20 @@ void DebugPage::Ok(DialogItems& d) {
 
 namespace {
 
-constexpr int kAgentLevelIds[4] = {IDC_AGENT_ERROR, IDC_AGENT_INFO, IDC_AGENT_PATH, IDC_AGENT_STATE};
+constexpr int kAgentLevelIds[4] = {IDC_AGENT_ERROR, IDC_AGENT_INFO, IDC_AGENT_PATH,
+                                   IDC_AGENT_STATE};
 constexpr int kHookLevelIds[4] = {IDC_HOOK_ERROR, IDC_HOOK_INFO, IDC_HOOK_PATH, IDC_HOOK_STATE};
 
 struct AreaBox {
     int id;
     int32_t bit;
 };
-constexpr AreaBox kAgentAreas[] = {{IDC_AGENT_DATA, 0x01}, {IDC_AGENT_VIEW, 0x02},
+constexpr AreaBox kAgentAreas[] = {{IDC_AGENT_DATA, 0x01},     {IDC_AGENT_VIEW, 0x02},
                                    {IDC_AGENT_BEHAVIOR, 0x04}, {IDC_AGENT_ARM, 0x08},
-                                   {IDC_AGENT_SDS, 0x10}, {IDC_AGENT_SOCKET, 0x20}};
-constexpr AreaBox kHookAreas[] = {{IDC_HOOK_MAIN, 0x01},      {IDC_HOOK_WIN_MSGS, 0x02},
-                                  {IDC_HOOK_GET_MSGS, 0x04},  {IDC_HOOK_SEND_MSGS, 0x08},
-                                  {IDC_HOOK_CUSTOM, 0x10},    {IDC_HOOK_BROWSER, 0x20},
+                                   {IDC_AGENT_SDS, 0x10},      {IDC_AGENT_SOCKET, 0x20}};
+constexpr AreaBox kHookAreas[] = {{IDC_HOOK_MAIN, 0x01},     {IDC_HOOK_WIN_MSGS, 0x02},
+                                  {IDC_HOOK_GET_MSGS, 0x04}, {IDC_HOOK_SEND_MSGS, 0x08},
+                                  {IDC_HOOK_CUSTOM, 0x10},   {IDC_HOOK_BROWSER, 0x20},
                                   {IDC_HOOK_FUNCTIONS, 0x40}};
 
 // The button of a level: 2 Info, 3 Path, 4 State, anything else Error.

@@ -14,7 +14,18 @@
 
 namespace qor::prefs {
 
-enum class PageId { General, Taskbar, Transaction, History, Sap, Citrix, Segmentation, Tn3270, Debug, Trace };
+enum class PageId {
+    General,
+    Taskbar,
+    Transaction,
+    History,
+    Sap,
+    Citrix,
+    Segmentation,
+    Tn3270,
+    Debug,
+    Trace
+};
 
 inline constexpr char kSheetCaption[] = "Tarnex Collector Preferences";
 inline constexpr int kModeAdmin = 2;
@@ -102,7 +113,8 @@ std::vector<PageId> ChoosePages(const PageConditions& c);
 
 // The Trace page's entries: "1" or "0" and the module name, "1" when the name equals one
 // of the ten stored slots (all ten, whatever the count says).
-std::vector<std::string> TraceEntries(const SettingsRecord& r, const std::vector<std::string>& modules);
+std::vector<std::string> TraceEntries(const SettingsRecord& r,
+                                      const std::vector<std::string>& modules);
 
 // The names that go into the ten slots, in list order; the rest are returned in skipped.
 std::vector<std::string> TracedNames(const TracePage& page, std::vector<std::string>* skipped);

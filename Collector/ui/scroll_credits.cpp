@@ -48,7 +48,8 @@ CScrollCredits::~CScrollCredits() {
 
 bool CScrollCredits::Attach(HWND dialog, int id) {
     hwnd_ = GetDlgItem(dialog, id);
-    return subclass_.Attach(hwnd_, [this](UINT m, WPARAM w, LPARAM l, LRESULT* r) { return Handle(m, w, l, r); });
+    return subclass_.Attach(
+        hwnd_, [this](UINT m, WPARAM w, LPARAM l, LRESULT* r) { return Handle(m, w, l, r); });
 }
 
 void CScrollCredits::SetCredits(const char* text, char separator) {
@@ -205,7 +206,8 @@ void CScrollCredits::Tick() {
                 DropLineBitmap();
                 roll_.EndBitmapLine();
             }
-        } else if (s.kind != qor::credits::LineKind::Empty && s.kind != qor::credits::LineKind::Bitmap) {
+        } else if (s.kind != qor::credits::LineKind::Empty &&
+                   s.kind != qor::credits::LineKind::Bitmap) {
             roll_.lineHeight = heights_[s.heightIndex];
             SelectedFont font(pic, MakeFont(s));
             if (taken && roll_.measureCurrent()) {
@@ -220,7 +222,8 @@ void CScrollCredits::Tick() {
             FillBackground(pic, strip);
             SetBkMode(pic, TRANSPARENT);
             SetTextColor(pic, colours_[s.colourIndex]);
-            RECT text{strip.left, h - roll_.revealed, strip.right, h - roll_.revealed + roll_.lineHeight};
+            RECT text{strip.left, h - roll_.revealed, strip.right,
+                      h - roll_.revealed + roll_.lineHeight};
             DrawTextA(pic, s.text.c_str(), static_cast<int>(s.text.size()), &text,
                       DT_CENTER | DT_SINGLELINE | DT_NOPREFIX | DT_TOP);
         } else {
@@ -242,8 +245,8 @@ void CScrollCredits::Present(HDC target, const RECT& client) const {
     for (int y = 0; y < client.bottom; y += background_h_)
         for (int x = 0; x < client.right; x += background_w_)
             BitBlt(target, x, y, background_w_, background_h_, tile, 0, 0, SRCCOPY);
-    TransparentBlt(target, 0, 0, client.right, client.bottom, pic, 0, 0, client.right, client.bottom,
-                   transparent_ ? kLightGrey : colours_[0]);
+    TransparentBlt(target, 0, 0, client.right, client.bottom, pic, 0, 0, client.right,
+                   client.bottom, transparent_ ? kLightGrey : colours_[0]);
 }
 
 void CScrollCredits::DrawStill(HDC dc, const RECT& client) const {

@@ -21,8 +21,9 @@ void CSysColorBitmap::SetBitmap(int resource) {
     if (resource_ == -1 || !hwnd_)
         return;
     // Mapped only for bitmaps of 256 colours or fewer.
-    HBITMAP b = static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resource_),
-                                                IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
+    HBITMAP b =
+        static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resource_),
+                                        IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
     if (!b)
         return;
     SendMessageA(hwnd_, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(b));

@@ -59,8 +59,7 @@ private:
     HRESULT result_;
 };
 
-template <typename T>
-class ComRef {
+template <typename T> class ComRef {
 public:
     ComRef() = default;
     ~ComRef() {

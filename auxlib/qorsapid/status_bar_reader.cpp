@@ -30,8 +30,8 @@ void TraceFile::Printf(const char* format, ...) {
     va_end(ap);
 }
 
-std::string ScanColumns(const StatusBarLayout& layout, int right, PixelSource pixel,
-                        void* context, TraceFile& trace) {
+std::string ScanColumns(const StatusBarLayout& layout, int right, PixelSource pixel, void* context,
+                        TraceFile& trace) {
     std::string columns;
     if (right < 1)
         return columns;

@@ -60,8 +60,8 @@ using PixelSource = uint32_t (*)(void* context, int x, int y);
 // Reads columns x = right down to 1, each from the layout's bottom row up to its top row,
 // 12 characters per column ("B" black, blank otherwise). Stops after more than 600
 // non-black pixels in a row (counted across columns); the cut column is left out.
-std::string ScanColumns(const StatusBarLayout& layout, int right, PixelSource pixel,
-                        void* context, TraceFile& trace);
+std::string ScanColumns(const StatusBarLayout& layout, int right, PixelSource pixel, void* context,
+                        TraceFile& trace);
 
 // Glyphs and blanks of the scanned columns, in reading order, at most 999 characters.
 std::string DecodeColumns(const StatusBarLayout& layout, const std::string& columns);

@@ -1,5 +1,6 @@
 // QorHook.dll in real processes: a stub collector (this program) and a target GUI program
 // copied under names that match module names.
+#include "notification_sequence.h"
 #include "stub_collector.h"
 
 #include <gtest/gtest.h>
@@ -122,7 +123,7 @@ TEST_F(HookTest, MonitoredProcessChainsToAnEarlierHookOnce) {
         Join({Post("main", WM_APP + 1, 0), Post("c1", WM_APP + 3, 0), Send("main", WM_APP + 2, 1),
               Send("c1", WM_APP + 2, 2), "refresh", Post("main", WM_APP + 3, 0), "counter"});
     EXPECT_EQ(RunTarget("qchain.exe", script), 0u);
-    EXPECT_EQ(Codes(c.WaitFor(1, 2000)), std::vector<uint32_t>{QOR_CUSTOM_ACTIVATE});
+    EXPECT_SEQUENCE(std::vector<uint32_t>{QOR_CUSTOM_ACTIVATE}, Codes(c.WaitFor(1, 2000)));
 }
 
 TEST_F(HookTest, ThreadMessageFilterOfStartup) {
@@ -217,7 +218,7 @@ TEST_F(HookTest, DefinitionsProduceTheirCodes) {
         DWORD pid = 0;
         EXPECT_EQ(RunTarget("qcodes.exe", Join(k.script), nullptr, &pid), 0u) << k.what;
         const auto got = c.WaitFor(k.codes.size(), 2000);
-        EXPECT_EQ(Codes(got), k.codes) << k.what;
+        EXPECT_SEQUENCE(k.codes, Codes(got)) << k.what;
         for (const auto& x : got) {
             if (x.code == QOR_CUSTOM_COMPLETE_ALL)
                 continue;
@@ -238,7 +239,7 @@ TEST_F(HookTest, EndUpdateOnAWindowWithSystemMenuSendsUpdateAndComplete) {
     EXPECT_EQ(RunTarget("qendupd.exe",
                         Join({Post("main", WM_LBUTTONDBLCLK, 1), Post("c1", WM_LBUTTONDBLCLK, 1)})),
               0u);
-    EXPECT_EQ(Codes(c.WaitFor(3, 2000)), (std::vector<uint32_t>{9, 10, 10}));
+    EXPECT_SEQUENCE((std::vector<uint32_t>{9, 10, 10}), Codes(c.WaitFor(3, 2000)));
 }
 
 TEST_F(HookTest, UpdateOfApplicationEightIsNotSent) {
@@ -252,7 +253,7 @@ TEST_F(HookTest, UpdateOfApplicationEightIsNotSent) {
         RunTarget("qeight.exe", Join({Post("main", WM_COMMAND, 1), Post("main", WM_APP + 3, 0),
                                       Post("main", WM_APP + 4, 0)})),
         0u);
-    EXPECT_EQ(Codes(c.WaitFor(2, 2000)), (std::vector<uint32_t>{8, 10}));
+    EXPECT_SEQUENCE((std::vector<uint32_t>{8, 10}), Codes(c.WaitFor(2, 2000)));
 }
 
 TEST_F(HookTest, PendingStartWaitsForTheSocketDataStart) {
@@ -268,7 +269,7 @@ TEST_F(HookTest, PendingStartWaitsForTheSocketDataStart) {
               PostLp("main", WM_APP + 10, 101u << 16 | 4, 0x0300007F)});
     EXPECT_EQ(RunTarget("qpend.exe", script), 0u);
     const auto got = c.WaitFor(2, 2000);
-    ASSERT_EQ(Codes(got), (std::vector<uint32_t>{8, 9}));
+    ASSERT_SEQUENCE((std::vector<uint32_t>{8, 9}), Codes(got));
     EXPECT_EQ(got[0].record.ServerAddress, 0x0100007Fu);
     EXPECT_EQ(got[1].record.ServerAddress, 0x0300007Fu);
 }
@@ -446,7 +447,7 @@ TEST_F(HookTest, StatusTextOnGetTextDoesNotRecurse) {
     Go();
     EXPECT_EQ(RunTarget("qstatus.exe", "gettext:edit"), 0u);
     const auto got = c.WaitFor(1, 2000);
-    ASSERT_EQ(Codes(got), std::vector<uint32_t>{QOR_STATUS_TEXT});
+    ASSERT_SEQUENCE(std::vector<uint32_t>{QOR_STATUS_TEXT}, Codes(got));
     EXPECT_STREQ(got[0].record.MatchedStatusText, "SECRET TEXT");
     EXPECT_EQ(got[0].record.MatchedStatusKind, 1);
 }

@@ -1,36 +1,13 @@
 #include "sds_win32.h"
+#include "wait_lock.h"
 
 #include "sds_protocol.h"
 
-#include <sddl.h>
 
 #include <cstdarg>
 #include <cstring>
 
 namespace sds {
-
-ObjectSecurity::ObjectSecurity() {
-    // SY: local system, BA: administrators, IU: interactive users.
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(
-            "D:(A;;GA;;;SY)(A;;GA;;;BA)(A;;GA;;;IU)", SDDL_REVISION_1, &descriptor_, nullptr))
-        descriptor_ = nullptr;
-    sa_.nLength = sizeof sa_;
-    sa_.lpSecurityDescriptor = descriptor_;
-    sa_.bInheritHandle = FALSE;
-}
-
-ObjectSecurity::~ObjectSecurity() {
-    if (descriptor_)
-        LocalFree(descriptor_);
-}
-
-bool TakeLock(HANDLE lock, DWORD waitMs, DWORD& why) {
-    const DWORD rc = WaitForSingleObject(lock, waitMs);
-    if (rc == WAIT_OBJECT_0 || rc == WAIT_ABANDONED)
-        return true;
-    why = rc == WAIT_FAILED ? GetLastError() : rc;
-    return false;
-}
 
 DWORD ReadFull(HANDLE pipe, void* buffer, DWORD size, DWORD& error) {
     DWORD total = 0;
@@ -96,12 +73,9 @@ bool LineFile::Open(const char* path, const char* mode) {
 
 void LineFile::Close() {
     if (file_) {
-        DWORD why;
-        const bool held = semaphore_ && TakeLock(semaphore_, kListLockWaitMs, why);
+        qfw::SemaphoreLock lock(semaphore_, kListLockWaitMs);
         std::fclose(file_);
         file_ = nullptr;
-        if (held)
-            ReleaseSemaphore(semaphore_, 1, nullptr);
     }
 }
 
@@ -116,13 +90,10 @@ void LineFile::LineV(const char* format, va_list args) {
         return;
     char text[1024];
     std::vsnprintf(text, sizeof text, format, args);
-    DWORD why;
     // The line is written whatever the wait gives.
-    const bool held = semaphore_ && TakeLock(semaphore_, kListLockWaitMs, why);
+    qfw::SemaphoreLock lock(semaphore_, kListLockWaitMs);
     if (file_)
         WriteLocked(file_, text);
-    if (held)
-        ReleaseSemaphore(semaphore_, 1, nullptr);
 }
 
 void LineFile::Line(const char* format, ...) {
@@ -133,14 +104,11 @@ void LineFile::Line(const char* format, ...) {
 }
 
 void LineFile::AppendTo(const char* path, const char* text) {
-    DWORD why;
-    const bool held = semaphore_ && TakeLock(semaphore_, kListLockWaitMs, why);
+    qfw::SemaphoreLock lock(semaphore_, kListLockWaitMs);
     if (FILE* f = std::fopen(path, "a+")) {
         WriteLocked(f, text);
         std::fclose(f);
     }
-    if (held)
-        ReleaseSemaphore(semaphore_, 1, nullptr);
 }
 
 void ModuleFolder(HMODULE module, char (&out)[MAX_PATH]) {

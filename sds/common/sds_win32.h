@@ -8,26 +8,6 @@
 
 namespace sds {
 
-// Security attributes for the service's named objects: SYSTEM, Administrators and
-// interactive users only; handles are not inherited.
-class ObjectSecurity {
-public:
-    ObjectSecurity();
-    ~ObjectSecurity();
-    ObjectSecurity(const ObjectSecurity&) = delete;
-    ObjectSecurity& operator=(const ObjectSecurity&) = delete;
-    SECURITY_ATTRIBUTES* get() { return descriptor_ ? &sa_ : nullptr; }
-    bool ok() const { return descriptor_ != nullptr; }
-
-private:
-    SECURITY_ATTRIBUTES sa_{};
-    PSECURITY_DESCRIPTOR descriptor_ = nullptr;
-};
-
-// Takes a semaphore used as a lock: true when owned (an abandoned wait counts); otherwise
-// `why` gets the wait result or the system error.
-bool TakeLock(HANDLE lock, DWORD waitMs, DWORD& why);
-
 // Reads exactly `size` bytes unless the pipe ends or fails; returns the bytes read and
 // leaves the system error in `error` when fewer came.
 DWORD ReadFull(HANDLE pipe, void* buffer, DWORD size, DWORD& error);

@@ -1,5 +1,6 @@
 // Installer front end of the layered provider: selects one entry point of the installer
 // library or of the provider, calls it and reports a missing library or entry point.
+#include "entry_points.h"
 #include "handle.h"
 #include "installer_options.h"
 #include "provider_installer.h"
@@ -23,9 +24,7 @@ void Print(const char* line) {
 void LeaveCurrentFolderOutOfTheSearch() {
     typedef BOOL(WINAPI * SetDllDirectoryFn)(LPCSTR);
     HMODULE kernel = GetModuleHandleA("kernel32.dll");
-    auto set = kernel ? reinterpret_cast<SetDllDirectoryFn>(
-                            reinterpret_cast<void*>(GetProcAddress(kernel, "SetDllDirectoryA")))
-                      : nullptr;
+    auto set = qfw::EntryPoint<SetDllDirectoryFn>(kernel, "SetDllDirectoryA");
     if (set)
         set("");
 }
@@ -44,11 +43,6 @@ HMODULE LoadOutsideLibrary(const char* name) {
     std::strcat(path, "\\");
     std::strcat(path, name);
     return LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-}
-
-template <typename Fn> Fn Entry(HMODULE library, const char* name) {
-    return library ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(library, name)))
-                   : nullptr;
 }
 
 int Fail(const InstallerOption& o) {
@@ -74,12 +68,12 @@ int main(int argc, char** argv) {
     }
     if (o->library == InstallerLibrary::kInstaller) {
         if (o->threeZeros) {
-            auto call = Entry<UninstInitializeFn>(installer, o->entry);
+            auto call = qfw::EntryPoint<UninstInitializeFn>(installer, o->entry);
             if (!call)
                 return Fail(*o);
             call(0, 0, 0);
         } else {
-            auto call = Entry<InstallLspFn>(installer, o->entry);
+            auto call = qfw::EntryPoint<InstallLspFn>(installer, o->entry);
             if (!call)
                 return Fail(*o);
             call();
@@ -88,7 +82,7 @@ int main(int argc, char** argv) {
         return kExitCalled;
     }
     FreeLibrary(installer);
-    auto call = Entry<ProviderTraceFn>(LoadOutsideLibrary(kProviderLibrary), o->entry);
+    auto call = qfw::EntryPoint<ProviderTraceFn>(LoadOutsideLibrary(kProviderLibrary), o->entry);
     if (!call)
         return Fail(*o);
     call();

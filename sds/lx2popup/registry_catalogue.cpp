@@ -3,6 +3,7 @@
 
 #include "registry_catalogue.h"
 
+#include "entry_points.h"
 #include "handle.h"
 #include "reg_key.h"
 #include "sds_protocol.h"
@@ -66,8 +67,7 @@ EnumStatus RegistryCatalogue::Enumerate(std::vector<ProtocolRecord>& records, in
     qfw::UniqueLibrary ws2(qfw::LoadSystemLibrary("WS2_32.DLL"));
     if (!ws2)
         return EnumStatus::kNoLibrary;
-    auto enumerate = reinterpret_cast<WscEnumProtocolsFn>(
-        reinterpret_cast<void*>(GetProcAddress(ws2.get(), "WSCEnumProtocols")));
+    auto enumerate = qfw::EntryPoint<WscEnumProtocolsFn>(ws2.get(), "WSCEnumProtocols");
     if (!enumerate)
         return EnumStatus::kNoEntryPoint;
     std::vector<WSAPROTOCOL_INFOW> infos;

@@ -1,8 +1,10 @@
 #include "repair.h"
 
 #include "handle.h"
+#include "object_security.h"
 #include "sds_protocol.h"
 #include "sds_win32.h"
+#include "wait_lock.h"
 
 #include <cstdio>
 #include <cstring>
@@ -22,7 +24,7 @@ public:
     SECURITY_ATTRIBUTES* get() { return &sa_; }
 
 private:
-    ObjectSecurity security_;
+    qor::SharedObjectSecurity security_;
     SECURITY_ATTRIBUTES sa_;
 };
 
@@ -153,17 +155,15 @@ RunResult InstallerRunner::StartAndWait(const char* argument, HANDLE in, HANDLE 
 
 bool ReinstallLocked(RepairMode mode) {
     RepairLog log;
-    ObjectSecurity security;
+    qor::SharedObjectSecurity security;
     qfw::UniqueHandle lock(CreateMutexA(security.get(), FALSE, kRepairLockName));
-    const DWORD waited = lock ? WaitForSingleObject(lock.get(), kRepairLockWaitMs) : WAIT_FAILED;
-    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+    qfw::MutexLock held(lock.get(), kRepairLockWaitMs);
+    if (!held) {
         log.Line("Another repair did not end in time, repair skipped\n");
         return false;
     }
     InstallerRunner runner(log);
-    const bool done = Reinstall(runner, log, mode);
-    ReleaseMutex(lock.get());
-    return done;
+    return Reinstall(runner, log, mode);
 }
 
 } // namespace sds

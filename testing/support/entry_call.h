@@ -40,8 +40,7 @@ inline Result Call(const void* entry, uint32_t a0 = 0, uint32_t a1 = 0, uint32_t
     return {f.value, f.popped};
 }
 
-template <typename T>
-uint32_t Arg(T* p) {
+template <typename T> uint32_t Arg(T* p) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p));
 }
 

@@ -62,17 +62,14 @@ const char kHerculesRules[] = "APPLID: SEARCH(0, 0, \"MAINFRAME\") RETURN(\"HERC
                               "TRANID: FIND(1, 2, \"Hercules Version\") RETURN(\"LOGO\");\n"
                               "TRANID: &SYSKEY = &SYSENTER RETURN(&SYSCROW, &SYSCCOL + 1, 8) ONINPUT;\n";
 
-const char kTestHostRules[] =
-    "APPLID: FIND(1, 2, \"TESTHOST\") RETURN(\"TESTHOST\");\n"
-    "TRANID: &SYSKEY = &SYSENTER AND SEARCH(0, 0, \"LOGON\") RETURN(\"SIGNON\") ONINPUT;\n"
-    "TRANID: &SYSKEY = &SYSENTER RETURN(\"ENTER\") ONINPUT;\n"
-    "TRANID: &SYSKEY = &SYSPF3 RETURN(\"PF3\") ONINPUT;\n"
-    "TRANID: &SYSKEY = &SYSCLEAR RETURN(\"CLEAR\") ONINPUT;\n"
-    "TRANID: SEARCH(0, 0, \"LOGON\") RETURN(\"LOGON\");\n"
-    "TRANID: SEARCH(0, 0, \"MAIN MENU\") RETURN(\"MENU\");\n"
-    "TRANID: SEARCH(0, 0, \"SIGNED OFF\") RETURN(\"SIGNOFF\");\n"
-    "TRANID: SEARCH(0, 0, \"REPORT LINE\") RETURN(\"REPORT\");\n"
-    "TRANID: SEARCH(0, 0, \"CLEARED\") RETURN(\"CLEARED\");\n";
+// The rules that name the scripted host's screens, shared with the option's own tests.
+std::string TestHostRules() {
+    std::ifstream in(std::string(TN_CAPTURE_DIR) + "/testhost_tn3270e.rul");
+    EXPECT_TRUE(in.good());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 class CaptureReplay : public ::testing::TestWithParam<size_t> {};
 
@@ -89,7 +86,7 @@ TEST_P(CaptureReplay, HerculesLogoAndEnter) {
 }
 
 TEST_P(CaptureReplay, TestHostTn3270eSession) {
-    SessionRig rig(kTestHostRules, TRACE_IO | TRACE_BUFFER | TRACE_RULE);
+    SessionRig rig(TestHostRules(), TRACE_IO | TRACE_BUFFER | TRACE_RULE);
     Replay(rig, ReadCapture("testhost_tn3270e.cap"), GetParam());
     EXPECT_EQ(rig.sink.Calls(), "U TESTHOST - LOGON #0|S TESTHOST - SIGNON #1|"
                                 "U TESTHOST - MENU #1|S TESTHOST - ENTER #2|"
@@ -111,7 +108,7 @@ TEST_P(CaptureReplay, TestHostTn3270eSession) {
 }
 
 TEST(CaptureReplayGeometry, LongRecordSetsModel4Screen) {
-    SessionRig rig(kTestHostRules);
+    SessionRig rig(TestHostRules());
     std::vector<Chunk> chunks = ReadCapture("testhost_tn3270e.cap");
     ASSERT_GE(chunks.size(), 12u);
     chunks.resize(12); // up to the Erase/Write Alternate of the report

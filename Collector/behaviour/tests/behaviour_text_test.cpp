@@ -71,6 +71,6 @@ TEST(BehaviourText, TrimAndCase) {
     EXPECT_EQ(qor::Upper("ab\xE9z"), "AB\xE9Z");
     EXPECT_EQ(qor::Lower("TiTLE:"), "title:");
     char buffer[4];
-    qor::CopyBounded(buffer, sizeof buffer, "abcdef");
+    qor::CopyBounded(buffer, "abcdef");
     EXPECT_STREQ(buffer, "abc");
 }

@@ -31,7 +31,7 @@ struct Reading {
     }
     // Empties the table and reads the folder, as a reload does.
     int Read() {
-        LoggedLines().clear();
+        ClearLog();
         Store.ResetModuleTable();
         return Store.ReadBehaviorModules();
     }

@@ -49,14 +49,6 @@ unsigned Addr(const void* p) {
 
 } // namespace
 
-void CopyText(char* dst, size_t n, const char* src) {
-    size_t i = 0;
-    if (src)
-        for (; i < n && src[i]; ++i)
-            dst[i] = src[i];
-    dst[i] = '\0';
-}
-
 std::string CleanHistoryText(const char* text) {
     std::string s(text ? text : "");
     for (char& c : s) {
@@ -210,16 +202,16 @@ void CAgentData::InitDataEntry(ViewData* r, uint32_t pid, uint32_t tid, int32_t 
     r->HttpActivityTick = now;
     r->State = state;
     r->Interest = kInterestNotMeasured;
-    CopyText(r->FromTitle, "N/A");
-    CopyText(r->ToTitle, "N/A");
+    CopyBounded(r->FromTitle, "N/A");
+    CopyBounded(r->ToTitle, "N/A");
     r->StartTime = uint32_t(env_.Clock->UtcMillis() / 1000);
     r->Pid = pid;
     r->Tid = tid;
     r->PerformanceIndex = performanceIndex;
     r->LastUpdateTick = 0xFFFFFFFFu;
     r->SegmentCode = 1;
-    CopyText(r->SapSelection, "07");
-    CopyText(r->SapId, "N/A");
+    CopyBounded(r->SapSelection, "07");
+    CopyBounded(r->SapId, "N/A");
     r->PidOnly = pidOnly;
     LogMsg(LOG_INFO, AREA_ALWAYS, "InitDataEntry pid=%d tid=%d Data area at %08X initialized!",
            int(pid), int(tid), Addr(r));
@@ -256,7 +248,7 @@ int CAgentData::MAPCreateData(uint32_t pid, uint32_t tid, int32_t state, float p
            int(pid), int(tid), int(pidOnly));
     r->PidOnly = pidOnly;
     InitDataEntry(r, pid, tid, state, performanceIndex);
-    CopyText(r->FromTitle, "N/A");
+    CopyBounded(r->FromTitle, "N/A");
     if (!views_.Insert(pid, tid, pidOnly, r)) {
         delete r;
         return 0;
@@ -282,9 +274,9 @@ int CAgentData::ResetDataEntry(uint32_t pid, uint32_t tid, int32_t state, bool p
     return int(b);
 }
 
-void CAgentData::ReleaseDataEntry(uint32_t pid, uint32_t tid, bool pidOnly) {
+void CAgentData::ReleaseDataEntry(const TransactionKey& key) {
     std::lock_guard<std::recursive_mutex> g(lock_);
-    ViewData* r = static_cast<ViewData*>(views_.Take(pid, tid, pidOnly));
+    ViewData* r = static_cast<ViewData*>(views_.Take(key.pid, key.tid, key.pidOnly));
     if (!r)
         return;
     FormatHistoryData(r);
@@ -302,12 +294,12 @@ void CAgentData::CloseAll() {
     }
 }
 
-ViewData* CAgentData::GetDataPointer(uint32_t pid, uint32_t tid, bool pidOnly) {
+ViewData* CAgentData::GetDataPointer(const TransactionKey& key) {
     std::lock_guard<std::recursive_mutex> g(lock_);
-    ViewData* r = Find(pid, tid, pidOnly);
+    ViewData* r = Find(key.pid, key.tid, key.pidOnly);
     if (!r)
         LogMsg(LOG_ERROR, AREA_ALWAYS, "GetDataPointer return NULL for PID=%d TID=%d iPIDFlag=%d",
-               int(pid), int(tid), int(pidOnly));
+               int(key.pid), int(key.tid), int(key.pidOnly));
     return r;
 }
 
@@ -337,9 +329,9 @@ void CAgentData::OnAppError(const char* applName, const char* reason) {
         if (e.LastExe[0] == '\0')
             continue;
         char exe[sizeof e.LastExe + 1];
-        CopyText(exe, sizeof e.LastExe, e.LastExe);
+        CopyBounded(exe, sizeof e.LastExe, e.LastExe);
         char module[sizeof e.ModuleName + 1];
-        CopyText(module, sizeof e.ModuleName, e.ModuleName);
+        CopyBounded(module, sizeof e.ModuleName, e.ModuleName);
         const std::string upperExe = Upper(exe);
         LogMsg(LOG_ERROR, AREA_ALWAYS, "OnAppError check AppName=%s EXE=%s Module=%s",
                upperName.c_str(), upperExe.c_str(), module);
@@ -362,26 +354,26 @@ void CAgentData::OnAppError(const char* applName, const char* reason) {
         return;
     }
     char appName[sizeof hit->AppName + 1];
-    CopyText(appName, sizeof hit->AppName, hit->AppName);
+    CopyBounded(appName, sizeof hit->AppName, hit->AppName);
     MAPCreateData(pid, tid, CONNECT_FAILED, 0.0f, false);
     if (SetApplNames(pid, tid, name, appName, false))
         LogMsg(LOG_ERROR, AREA_ALWAYS, "OnAppError() %d", 1);
-    SetAppId(pid, tid, false, uint32_t(hit->AppId));
-    SetDownloadTime(pid, tid, false, 1000);
-    SetBrowseTime(pid, tid, false, 1000);
-    AddBrowseInterest(pid, tid, false);
-    SetClientTime(pid, tid, false);
-    StampConnectTime(pid, tid, false);
-    SetPerformanceIndex(pid, tid, false, 0.0f);
+    SetAppId({pid, tid, false}, uint32_t(hit->AppId));
+    SetDownloadTime({pid, tid, false}, 1000);
+    SetBrowseTime({pid, tid, false}, 1000);
+    AddBrowseInterest({pid, tid, false});
+    SetClientTime({pid, tid, false});
+    StampConnectTime({pid, tid, false});
+    SetPerformanceIndex({pid, tid, false}, 0.0f);
     SetTransactionText(pid, tid, "Abend", false);
     SetTitle2(pid, tid, why, false);
-    SetClientNetworkTime(pid, tid, false, 0, 0.0f);
+    SetClientNetworkTime({pid, tid, false}, 0, 0.0f);
     if (env_.Rows) {
         const ViewData* r = Find(pid, tid, false);
         AbendRow row{pid, tid, r ? r->StartTime : 0, 1000, 1000, 1000, name, "Abend", why};
         env_.Rows->InsertAbendRow(row);
     }
-    ReleaseDataEntry(pid, tid, false);
+    ReleaseDataEntry({pid, tid, false});
 }
 
 // ---- pending starts --------------------------------------------------------------------
@@ -389,9 +381,9 @@ void CAgentData::OnAppError(const char* applName, const char* reason) {
 bool CAgentData::CreatePendingSlot(const NotificationBlock& block) {
     std::lock_guard<std::recursive_mutex> g(lock_);
     char exe[sizeof block.Exe + 1];
-    CopyText(exe, sizeof block.Exe, block.Exe);
+    CopyBounded(exe, sizeof block.Exe, block.Exe);
     char trans[sizeof block.Trans + 1];
-    CopyText(trans, sizeof block.Trans, block.Trans);
+    CopyBounded(trans, sizeof block.Trans, block.Trans);
     LogMsg(LOG_INFO, AREA_DATA_DOC, "CreatePendingSlot Pid=%d Tid=%d LM=%s EntriesNow=%d",
            int(block.Pid), int(block.Tid), exe, int(pending_.Count()));
     const char* type = "UPDATE";
@@ -405,8 +397,8 @@ bool CAgentData::CreatePendingSlot(const NotificationBlock& block) {
     p->Pid = block.Pid;
     p->Tid = block.Tid;
     p->EntryIndex = block.EntryIndex;
-    CopyText(p->Title, trans);
-    CopyText(p->Exe, exe);
+    CopyBounded(p->Title, trans);
+    CopyBounded(p->Exe, exe);
     p->Tick = Now();
     p->Pending = 1;
     if (!pending_.Insert(p->Pid, 0, true, p)) {
@@ -422,10 +414,10 @@ bool CAgentData::CheckPendingStart(NotificationBlock& block) {
     std::lock_guard<std::recursive_mutex> g(lock_);
     ApplicationEntry* e = MutableEntry(block.EntryIndex);
     char exe[sizeof block.Exe + 1];
-    CopyText(exe, sizeof block.Exe, block.Exe);
+    CopyBounded(exe, sizeof block.Exe, block.Exe);
     char module[sizeof e->ModuleName + 1] = "";
     if (e)
-        CopyText(module, sizeof e->ModuleName, e->ModuleName);
+        CopyBounded(module, sizeof e->ModuleName, e->ModuleName);
     const uint32_t sdsStart = e ? e->SdsStart.Message : 0;
     const uint32_t window = e ? uint32_t(e->CustomMethod) : 0;
     LogMsg(LOG_INFO, AREA_DATA_DOC,
@@ -459,8 +451,8 @@ bool CAgentData::CheckPendingStart(NotificationBlock& block) {
         block.Pid = p->Pid;
         block.Tid = p->Tid;
         block.EntryIndex = p->EntryIndex;
-        CopyText(block.Trans, sizeof block.Trans - 1, p->Title);
-        CopyText(block.Exe, sizeof block.Exe - 1, p->Exe);
+        CopyBounded(block.Trans, sizeof block.Trans - 1, p->Title);
+        CopyBounded(block.Exe, sizeof block.Exe - 1, p->Exe);
         if (e)
             e->PendingConnectTime = int32_t(elapsed);
         LogMsg(LOG_INFO, AREA_DATA_DOC,
@@ -483,43 +475,44 @@ bool CAgentData::CheckPendingStart(NotificationBlock& block) {
 
 #define WITH_RECORD(result)                                                                        \
     std::lock_guard<std::recursive_mutex> g(lock_);                                                \
-    ViewData* r = Find(pid, tid, pidOnly);                                                         \
+    ViewData* r = Find(key.pid, key.tid, key.pidOnly);                                             \
     if (!r)                                                                                        \
     return result
 
 void CAgentData::SetTransactionState(uint32_t pid, uint32_t tid, int32_t state, bool pidOnly) {
+    const TransactionKey key{pid, tid, pidOnly};
     WITH_RECORD();
     r->State = state;
     if (state == ACTIVE)
         r->ActivityTick = Now();
 }
 
-int32_t CAgentData::GetTransactionState(uint32_t pid, uint32_t tid, bool pidOnly) {
+int32_t CAgentData::GetTransactionState(const TransactionKey& key) {
     WITH_RECORD(0);
     return r->State;
 }
 
-uint32_t CAgentData::GetResponseTime(uint32_t pid, uint32_t tid, bool pidOnly) {
+uint32_t CAgentData::GetResponseTime(const TransactionKey& key) {
     WITH_RECORD(0);
     return r->ResponseTime;
 }
 
-uint32_t CAgentData::GetStartTick(uint32_t pid, uint32_t tid, bool pidOnly) {
+uint32_t CAgentData::GetStartTick(const TransactionKey& key) {
     WITH_RECORD(0);
     return r->StartTick;
 }
 
-void CAgentData::StampActivity(uint32_t pid, uint32_t tid, bool pidOnly) {
+void CAgentData::StampActivity(const TransactionKey& key) {
     WITH_RECORD();
     r->ActivityTick = Now();
 }
 
-void CAgentData::SetBrowseTime(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t value) {
+void CAgentData::SetBrowseTime(const TransactionKey& key, uint32_t value) {
     WITH_RECORD();
     r->BrowseTime = value;
 }
 
-int32_t CAgentData::AddBrowseInterest(uint32_t pid, uint32_t tid, bool pidOnly) {
+int32_t CAgentData::AddBrowseInterest(const TransactionKey& key) {
     WITH_RECORD(0);
     if (r->InterestCount < kInterestSteps) {
         r->Interest = kInterestTable[r->InterestCount];
@@ -528,48 +521,48 @@ int32_t CAgentData::AddBrowseInterest(uint32_t pid, uint32_t tid, bool pidOnly) 
     return r->Interest;
 }
 
-void CAgentData::SetAppId(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t id) {
+void CAgentData::SetAppId(const TransactionKey& key, uint32_t id) {
     WITH_RECORD();
     if (r->AppId % 100 != 0)
         LogMsg(LOG_ERROR, AREA_ALWAYS,
                "SetAppId() pid=%d tid=%d Data@0x%08X Appid set request: was %d request set to %d "
                "for Module %s",
-               int(pid), int(tid), Addr(r), int(r->AppId), int(id), r->ModName);
+               int(key.pid), int(key.tid), Addr(r), int(r->AppId), int(id), r->ModName);
     r->AppId = id;
 }
 
-void CAgentData::SetApplIndex(uint32_t pid, uint32_t tid, bool pidOnly, int32_t index) {
+void CAgentData::SetApplIndex(const TransactionKey& key, int32_t index) {
     WITH_RECORD();
     r->ApplIndex = index;
 }
 
-void CAgentData::SetPerformanceIndex(uint32_t pid, uint32_t tid, bool pidOnly, float value) {
+void CAgentData::SetPerformanceIndex(const TransactionKey& key, float value) {
     WITH_RECORD();
     r->PerformanceIndex = value;
 }
 
-uint32_t CAgentData::GetLastUpdateTick(uint32_t pid, uint32_t tid, bool pidOnly) {
+uint32_t CAgentData::GetLastUpdateTick(const TransactionKey& key) {
     WITH_RECORD(0);
     return r->LastUpdateTick;
 }
 
-void CAgentData::SetLastUpdateTick(uint32_t pid, uint32_t tid, bool pidOnly) {
+void CAgentData::SetLastUpdateTick(const TransactionKey& key) {
     WITH_RECORD();
     r->LastUpdateTick = Now();
 }
 
-void CAgentData::SetApiTransactionName(uint32_t pid, uint32_t tid, bool pidOnly, const char* text) {
+void CAgentData::SetApiTransactionName(const TransactionKey& key, const char* text) {
     WITH_RECORD();
-    CopyText(r->ApiTransactionName, text);
+    CopyBounded(r->ApiTransactionName, text);
     r->ApiTransactionFlag = 1;
 }
 
-void CAgentData::SetApiTransactionFlag(uint32_t pid, uint32_t tid, bool pidOnly) {
+void CAgentData::SetApiTransactionFlag(const TransactionKey& key) {
     WITH_RECORD();
     r->ApiTransactionFlag = 1;
 }
 
-bool CAgentData::GetApiTransactionName(uint32_t pid, uint32_t tid, bool pidOnly, std::string& out) {
+bool CAgentData::GetApiTransactionName(const TransactionKey& key, std::string& out) {
     WITH_RECORD(false);
     if (r->ApiTransactionName[0] == '\0')
         return false;
@@ -577,56 +570,57 @@ bool CAgentData::GetApiTransactionName(uint32_t pid, uint32_t tid, bool pidOnly,
     return true;
 }
 
-void CAgentData::SetSapIdentity(uint32_t pid, uint32_t tid, bool pidOnly, const char* selection,
+void CAgentData::SetSapIdentity(const TransactionKey& key, const char* selection,
                                 const char* identification) {
     WITH_RECORD();
     if (selection)
-        CopyText(r->SapSelection, selection);
+        CopyBounded(r->SapSelection, selection);
     if (identification)
-        CopyText(r->SapId, identification);
+        CopyBounded(r->SapId, identification);
 }
 
-void CAgentData::SetStatusText(uint32_t pid, uint32_t tid, bool pidOnly, const char* text) {
+void CAgentData::SetStatusText(const TransactionKey& key, const char* text) {
     WITH_RECORD();
-    CopyText(r->StatusText, text);
+    CopyBounded(r->StatusText, text);
 }
 
-std::string CAgentData::GetStatusText(uint32_t pid, uint32_t tid, bool pidOnly) {
+std::string CAgentData::GetStatusText(const TransactionKey& key) {
     WITH_RECORD(std::string());
     return r->StatusText;
 }
 
-void CAgentData::SetSubTitle(uint32_t pid, uint32_t tid, bool pidOnly, const char* text) {
+void CAgentData::SetSubTitle(const TransactionKey& key, const char* text) {
     WITH_RECORD();
     if (!text || !*text)
         return;
     // The first six characters are the status-text prefix; a shorter text leaves nothing.
     const size_t n = std::strlen(text);
-    CopyText(r->SubTitle, n > 6 ? text + 6 : "");
+    CopyBounded(r->SubTitle, n > 6 ? text + 6 : "");
 }
 
-void CAgentData::SetHttpUrlFlag(uint32_t pid, uint32_t tid, bool pidOnly, bool value) {
+void CAgentData::SetHttpUrlFlag(const TransactionKey& key, bool value) {
     std::lock_guard<std::recursive_mutex> g(lock_);
-    ViewData* r = Find(pid, tid, pidOnly);
+    ViewData* r = Find(key.pid, key.tid, key.pidOnly);
     if (!r) {
         LogMsg(LOG_ERROR, AREA_ALWAYS, "SetHttpUrlFlag PID=%d TID=%d iPIDFlag=%d value=%s %s",
-               int(pid), int(tid), int(pidOnly), value ? "TRUE" : "FALSE", "Does not exist");
+               int(key.pid), int(key.tid), int(key.pidOnly), value ? "TRUE" : "FALSE",
+               "Does not exist");
         return;
     }
     r->HttpUrlFlag = value;
-    LogMsg(LOG_INFO, AREA_ALWAYS, "SetHttpUrlFlag PID=%d TID=%d iPIDFlag=%d set to %s", int(pid),
-           int(tid), int(pidOnly), value ? "true" : "false");
+    LogMsg(LOG_INFO, AREA_ALWAYS, "SetHttpUrlFlag PID=%d TID=%d iPIDFlag=%d set to %s",
+           int(key.pid), int(key.tid), int(key.pidOnly), value ? "true" : "false");
 }
 
-bool CAgentData::GetHttpUrlFlag(uint32_t pid, uint32_t tid, bool pidOnly) {
+bool CAgentData::GetHttpUrlFlag(const TransactionKey& key) {
     std::lock_guard<std::recursive_mutex> g(lock_);
-    ViewData* r = Find(pid, tid, pidOnly);
+    ViewData* r = Find(key.pid, key.tid, key.pidOnly);
     if (!r)
-        LogMsg(LOG_ERROR, AREA_ALWAYS, "GetHttpUrlFlag PID=%d TID=%d iPIDFlag=%d %s", int(pid),
-               int(tid), int(pidOnly), "- Not found");
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "GetHttpUrlFlag PID=%d TID=%d iPIDFlag=%d %s", int(key.pid),
+               int(key.tid), int(key.pidOnly), "- Not found");
     const bool v = r && r->HttpUrlFlag;
-    LogMsg(LOG_INFO, AREA_ALWAYS, "GetHttpUrlFlag PID=%d TID=%d iPidFlag=%d return %s", int(pid),
-           int(tid), int(pidOnly), v ? "true" : "false");
+    LogMsg(LOG_INFO, AREA_ALWAYS, "GetHttpUrlFlag PID=%d TID=%d iPidFlag=%d return %s",
+           int(key.pid), int(key.tid), int(key.pidOnly), v ? "true" : "false");
     return v;
 }
 
@@ -655,43 +649,46 @@ void CAgentData::SetTransactionTitle(uint32_t pid, uint32_t tid, const char* tra
                "SetTransactionTitle Pid=%d Tid=%d iPIDFlag=%d Who=%s Where#%d Old Text=\"%s\" New "
                "Text=\"%s\"",
                int(pid), int(tid), int(pidOnly), whoText, where, r->Transaction, t);
-        CopyText(r->Transaction, t);
-        CopyText(r->Url, t);
+        CopyBounded(r->Transaction, t);
+        CopyBounded(r->Url, t);
     }
     if (r->Title[0] == '\0' || (w[0] != '\0' && !StartsNoCase(w, "N/A"))) {
         LogMsg(LOG_INFO, AREA_ALWAYS,
                "SetTransactionTitle Pid=%d Tid=%d iPIDFlag=%d Who=%s Where#%d Old Text=\"%s\" New "
                "Text=\"%s\"",
                int(pid), int(tid), int(pidOnly), whoText, where, r->Title, w);
-        CopyText(r->Title, w);
+        CopyBounded(r->Title, w);
         if (std::strncmp(w, "http", 4) == 0)
-            CopyText(r->Url, w);
+            CopyBounded(r->Url, w);
     }
     if (r->SubTitle[0] != '\0') {
-        CopyText(r->Title, r->SubTitle);
+        CopyBounded(r->Title, r->SubTitle);
         if (env_.Rows)
             env_.Rows->SetTitle(pid, tid, r->SubTitle);
     }
 }
 
 void CAgentData::SetTransactionText(uint32_t pid, uint32_t tid, const char* text, bool pidOnly) {
+    const TransactionKey key{pid, tid, pidOnly};
     WITH_RECORD();
     if (!text || !*text)
         return;
     if (NaRuleReplaces(r->Transaction, text))
-        CopyText(r->Transaction, text);
+        CopyBounded(r->Transaction, text);
 }
 
 void CAgentData::SetTitle2(uint32_t pid, uint32_t tid, const char* title, bool pidOnly) {
+    const TransactionKey key{pid, tid, pidOnly};
     WITH_RECORD();
     const char* t = title ? title : "";
     if (NaRuleReplaces(r->Title, t)) {
         LogMsg(LOG_INFO, AREA_ALWAYS, "SetTitle2 Old Title=\"%s\" new Title=\"%s\"", r->Title, t);
-        CopyText(r->Title, 259, t);
+        CopyBounded(r->Title, 259, t);
     }
 }
 
 void CAgentData::SetFromTitle(uint32_t pid, uint32_t tid, const char* text, bool pidOnly) {
+    const TransactionKey key{pid, tid, pidOnly};
     WITH_RECORD();
     std::string s(text ? text : "");
     const size_t brace = s.find('{');
@@ -701,22 +698,23 @@ void CAgentData::SetFromTitle(uint32_t pid, uint32_t tid, const char* text, bool
         s.pop_back();
     if (s.empty())
         s = "N/A";
-    CopyText(r->FromTitle, s.c_str());
+    CopyBounded(r->FromTitle, s.c_str());
     LogMsg(LOG_INFO, AREA_DATA_DOC, "SetFromTitle() New=[%s] Param=[%s]", r->FromTitle,
            text ? text : "");
 }
 
 void CAgentData::SetToTitle(uint32_t pid, uint32_t tid, const char* text, bool pidOnly) {
+    const TransactionKey key{pid, tid, pidOnly};
     WITH_RECORD();
     const char* t = text && *text ? text : "N/A";
     LogMsg(LOG_INFO, AREA_ALWAYS, "SetToTitle Was=[%s] New=[%s]", r->ToTitle, t);
-    CopyText(r->ToTitle, t);
+    CopyBounded(r->ToTitle, t);
 }
 
-std::string CAgentData::GetTransactionTitle(uint32_t pid, uint32_t tid, bool pidOnly) {
+std::string CAgentData::GetTransactionTitle(const TransactionKey& key) {
     WITH_RECORD(std::string());
     if (r->ToTitle[0] == '\0')
-        CopyText(r->ToTitle, "N/A");
+        CopyBounded(r->ToTitle, "N/A");
     std::string s = std::string(r->ToTitle) + " {" + r->FromTitle + "}";
     LogMsg(LOG_STATE, AREA_DATA_DOC, "GetTransactionTitle() To {From}=[%s]", s.c_str());
     return s;
@@ -724,27 +722,28 @@ std::string CAgentData::GetTransactionTitle(uint32_t pid, uint32_t tid, bool pid
 
 bool CAgentData::SetApplNames(uint32_t pid, uint32_t tid, const char* moduleName,
                               const char* applName, bool pidOnly) {
+    const TransactionKey key{pid, tid, pidOnly};
     WITH_RECORD(false);
     const char* m = moduleName ? moduleName : "";
     const char* a = applName ? applName : "";
     bool conflict = false;
-    const unsigned key = KeyHash(pid, tid, pidOnly);
+    const unsigned hash = KeyHash(pid, tid, pidOnly);
     if (r->ModName[0] == '\0') {
-        CopyText(r->ModName, m);
+        CopyBounded(r->ModName, m);
     } else if (!EqualNoCase(r->ModName, m)) {
         LogMsg(LOG_INFO, AREA_DATA_DOC,
                "SetApplNames() PID=%d TID=%d PIDFlag=%d KEY=%d View@0x%08X - Attempt to change "
                "DATA %s from %s to %s",
-               int(pid), int(tid), int(pidOnly), int(key), Addr(r), "Module", r->ModName, m);
+               int(pid), int(tid), int(pidOnly), int(hash), Addr(r), "Module", r->ModName, m);
         conflict = true;
     }
     if (r->ApplName[0] == '\0' || std::strcmp(r->ApplName, "N/A") == 0) {
-        CopyText(r->ApplName, a);
+        CopyBounded(r->ApplName, a);
     } else if (!EqualNoCase(r->ApplName, a)) {
         LogMsg(LOG_INFO, AREA_DATA_DOC,
                "SetApplNames() PID=%d TID=%d PIDFlag=%d KEY=%d View@0x%08X - Attempt to change "
                "DATA %s from %s to %s",
-               int(pid), int(tid), int(pidOnly), int(key), Addr(r), "ApName", r->ApplName, a);
+               int(pid), int(tid), int(pidOnly), int(hash), Addr(r), "ApName", r->ApplName, a);
         conflict = true;
     }
     if (conflict)
@@ -754,11 +753,11 @@ bool CAgentData::SetApplNames(uint32_t pid, uint32_t tid, const char* moduleName
 
 // ---- output decisions -------------------------------------------------------------------
 
-void CAgentData::ExcludeCheck(uint32_t pid, uint32_t tid, bool pidOnly) {
+void CAgentData::ExcludeCheck(const TransactionKey& key) {
     std::lock_guard<std::recursive_mutex> g(lock_);
     if (!settings_.EnableIea)
         return;
-    ViewData* r = Find(pid, tid, pidOnly);
+    ViewData* r = Find(key.pid, key.tid, key.pidOnly);
     if (!r)
         return;
     const char* f1 = r->Title;
@@ -786,11 +785,11 @@ void CAgentData::ExcludeCheck(uint32_t pid, uint32_t tid, bool pidOnly) {
     r->Excluded = !keep;
 }
 
-void CAgentData::ProcessAliases(uint32_t pid, uint32_t tid, bool pidOnly) {
+void CAgentData::ProcessAliases(const TransactionKey& key) {
     std::lock_guard<std::recursive_mutex> g(lock_);
     if (!settings_.EnableIea || !env_.Rules)
         return;
-    ViewData* r = Find(pid, tid, pidOnly);
+    ViewData* r = Find(key.pid, key.tid, key.pidOnly);
     if (!r)
         return;
     const bool browser = r->AppId < 3;
@@ -813,8 +812,8 @@ void CAgentData::ProcessAliases(uint32_t pid, uint32_t tid, bool pidOnly) {
     LogMsg(LOG_INFO, AREA_DATA_DOC, "Alias_phrase processed Title=%s Length=%d", t.c_str(),
            int(t.size()));
     if (env_.Rows)
-        env_.Rows->UpdateTitleSlot(pid, tid, titleField, t.c_str());
-    CopyText(titleField, 520, t.c_str());
+        env_.Rows->UpdateTitleSlot(key.pid, key.tid, titleField, t.c_str());
+    CopyBounded(titleField, 520, t.c_str());
     LogMsg(LOG_INFO, AREA_DATA_DOC, "Alias URL check %s %s", browser ? "<3" : "3+", urlField);
     const std::string u = env_.Rules->AliasUrl(index, urlField);
     if (u.empty())
@@ -822,18 +821,18 @@ void CAgentData::ProcessAliases(uint32_t pid, uint32_t tid, bool pidOnly) {
     LogMsg(LOG_INFO, AREA_DATA_DOC, "Alias URL %d replaced %s with %s", int(r->AppId), urlField,
            u.c_str());
     if (env_.Rows)
-        env_.Rows->UpdateTitleSlot(pid, tid, urlField, u.c_str());
-    CopyText(urlField, 520, u.c_str());
+        env_.Rows->UpdateTitleSlot(key.pid, key.tid, urlField, u.c_str());
+    CopyBounded(urlField, 520, u.c_str());
 }
 
 // ---- ARM --------------------------------------------------------------------------------
 
-void CAgentData::ReportToArm(uint32_t pid, uint32_t tid, bool pidOnly, int applIndex,
-                             const char* applName, int32_t applicationType) {
+void CAgentData::ReportToArm(const TransactionKey& key, int applIndex, const char* applName,
+                             int32_t applicationType) {
     std::lock_guard<std::recursive_mutex> g(lock_);
     if (!env_.Arm)
         return;
-    ViewData* r = Find(pid, tid, pidOnly);
+    ViewData* r = Find(key.pid, key.tid, key.pidOnly);
     if (!r)
         return;
     const std::string logon = env_.Rows ? env_.Rows->LogonName() : "";

@@ -11,6 +11,8 @@
 #include "arm_records.h"
 #include "behaviour_rules.h"
 #include "shared_memory.h"
+#include "text_copy.h"
+#include "transaction_key.h"
 #include "transaction_rows.h"
 
 namespace qor {
@@ -159,12 +161,6 @@ struct StoreEnvironment {
     float (*PerformanceIndex)() = nullptr;
 };
 
-// Copies at most n characters of src into dst (n + 1 bytes) and terminates it.
-void CopyText(char* dst, size_t n, const char* src);
-template <size_t N> void CopyText(char (&dst)[N], const char* src) {
-    CopyText(dst, N - 1, src);
-}
-
 // "^" becomes a blank and codes 1 to 31 become "." so that a text cannot split a field
 // or a record of the history line.
 std::string CleanHistoryText(const char* text);
@@ -194,8 +190,8 @@ public:
     void InitDataEntry(ViewData* r, uint32_t pid, uint32_t tid, int32_t state,
                        float performanceIndex);
     int ResetDataEntry(uint32_t pid, uint32_t tid, int32_t state, bool pidOnly, const char* label);
-    void ReleaseDataEntry(uint32_t pid, uint32_t tid, bool pidOnly);
-    ViewData* GetDataPointer(uint32_t pid, uint32_t tid, bool pidOnly);
+    void ReleaseDataEntry(const TransactionKey& key);
+    ViewData* GetDataPointer(const TransactionKey& key);
     // The closing walk: every record leaves in iteration order, goes to history and is freed.
     void CloseAll();
     size_t Count() const { return views_.Count(); }
@@ -209,27 +205,27 @@ public:
 
     // State and small values.
     void SetTransactionState(uint32_t pid, uint32_t tid, int32_t state, bool pidOnly);
-    int32_t GetTransactionState(uint32_t pid, uint32_t tid, bool pidOnly);
-    uint32_t GetResponseTime(uint32_t pid, uint32_t tid, bool pidOnly);
-    uint32_t GetStartTick(uint32_t pid, uint32_t tid, bool pidOnly);
-    void StampActivity(uint32_t pid, uint32_t tid, bool pidOnly);
-    void SetBrowseTime(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t value);
-    int32_t AddBrowseInterest(uint32_t pid, uint32_t tid, bool pidOnly);
-    void SetAppId(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t id);
-    void SetApplIndex(uint32_t pid, uint32_t tid, bool pidOnly, int32_t index);
-    void SetPerformanceIndex(uint32_t pid, uint32_t tid, bool pidOnly, float value);
-    uint32_t GetLastUpdateTick(uint32_t pid, uint32_t tid, bool pidOnly);
-    void SetLastUpdateTick(uint32_t pid, uint32_t tid, bool pidOnly);
-    void SetApiTransactionName(uint32_t pid, uint32_t tid, bool pidOnly, const char* text);
-    void SetApiTransactionFlag(uint32_t pid, uint32_t tid, bool pidOnly);
-    bool GetApiTransactionName(uint32_t pid, uint32_t tid, bool pidOnly, std::string& out);
-    void SetSapIdentity(uint32_t pid, uint32_t tid, bool pidOnly, const char* selection,
+    int32_t GetTransactionState(const TransactionKey& key);
+    uint32_t GetResponseTime(const TransactionKey& key);
+    uint32_t GetStartTick(const TransactionKey& key);
+    void StampActivity(const TransactionKey& key);
+    void SetBrowseTime(const TransactionKey& key, uint32_t value);
+    int32_t AddBrowseInterest(const TransactionKey& key);
+    void SetAppId(const TransactionKey& key, uint32_t id);
+    void SetApplIndex(const TransactionKey& key, int32_t index);
+    void SetPerformanceIndex(const TransactionKey& key, float value);
+    uint32_t GetLastUpdateTick(const TransactionKey& key);
+    void SetLastUpdateTick(const TransactionKey& key);
+    void SetApiTransactionName(const TransactionKey& key, const char* text);
+    void SetApiTransactionFlag(const TransactionKey& key);
+    bool GetApiTransactionName(const TransactionKey& key, std::string& out);
+    void SetSapIdentity(const TransactionKey& key, const char* selection,
                         const char* identification);
-    void SetStatusText(uint32_t pid, uint32_t tid, bool pidOnly, const char* text);
-    std::string GetStatusText(uint32_t pid, uint32_t tid, bool pidOnly);
-    void SetSubTitle(uint32_t pid, uint32_t tid, bool pidOnly, const char* text);
-    void SetHttpUrlFlag(uint32_t pid, uint32_t tid, bool pidOnly, bool value);
-    bool GetHttpUrlFlag(uint32_t pid, uint32_t tid, bool pidOnly);
+    void SetStatusText(const TransactionKey& key, const char* text);
+    std::string GetStatusText(const TransactionKey& key);
+    void SetSubTitle(const TransactionKey& key, const char* text);
+    void SetHttpUrlFlag(const TransactionKey& key, bool value);
+    bool GetHttpUrlFlag(const TransactionKey& key);
 
     // Texts.
     void SetTransactionTitle(uint32_t pid, uint32_t tid, const char* transaction, const char* title,
@@ -238,44 +234,42 @@ public:
     void SetTitle2(uint32_t pid, uint32_t tid, const char* title, bool pidOnly);
     void SetFromTitle(uint32_t pid, uint32_t tid, const char* text, bool pidOnly);
     void SetToTitle(uint32_t pid, uint32_t tid, const char* text, bool pidOnly);
-    std::string GetTransactionTitle(uint32_t pid, uint32_t tid, bool pidOnly);
+    std::string GetTransactionTitle(const TransactionKey& key);
     bool SetApplNames(uint32_t pid, uint32_t tid, const char* moduleName, const char* applName,
                       bool pidOnly);
 
     // Output decisions.
-    void ExcludeCheck(uint32_t pid, uint32_t tid, bool pidOnly);
-    void ProcessAliases(uint32_t pid, uint32_t tid, bool pidOnly);
+    void ExcludeCheck(const TransactionKey& key);
+    void ProcessAliases(const TransactionKey& key);
 
     // Timing.
-    uint32_t GetConnectTime(uint32_t pid, uint32_t tid, bool pidOnly);
-    uint32_t StampConnectTime(uint32_t pid, uint32_t tid, bool pidOnly);
-    uint32_t GetDownloadTime(uint32_t pid, uint32_t tid, bool pidOnly);
-    void SetDownloadTime(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t value);
-    uint32_t SetStampedDownloadTime(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t stamp,
-                                    int flag);
-    uint32_t SetClientTime(uint32_t pid, uint32_t tid, bool pidOnly);
-    void SetFinalClientTime(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t value);
-    void SetClientNetworkTime(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t client,
-                              float network);
-    void SetServerTime(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t value);
-    uint32_t GetClientTime(uint32_t pid, uint32_t tid, bool pidOnly);
-    float GetNetworkTime(uint32_t pid, uint32_t tid, bool pidOnly);
-    uint32_t GetSdsElapsed(uint32_t pid, uint32_t tid, bool pidOnly);
-    int32_t GetSegmentCode(uint32_t pid, uint32_t tid, bool pidOnly);
-    uint32_t GetConnectTimeValue(uint32_t pid, uint32_t tid, bool pidOnly);
-    void SetSdsReceiveTick(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t tick);
-    void UpdateSdsElapsed(uint32_t pid, uint32_t tid, bool pidOnly);
-    void SetRoundTripTimes(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t rtt1, uint32_t rtt2,
+    uint32_t GetConnectTime(const TransactionKey& key);
+    uint32_t StampConnectTime(const TransactionKey& key);
+    uint32_t GetDownloadTime(const TransactionKey& key);
+    void SetDownloadTime(const TransactionKey& key, uint32_t value);
+    uint32_t SetStampedDownloadTime(const TransactionKey& key, uint32_t stamp, int flag);
+    uint32_t SetClientTime(const TransactionKey& key);
+    void SetFinalClientTime(const TransactionKey& key, uint32_t value);
+    void SetClientNetworkTime(const TransactionKey& key, uint32_t client, float network);
+    void SetServerTime(const TransactionKey& key, uint32_t value);
+    uint32_t GetClientTime(const TransactionKey& key);
+    float GetNetworkTime(const TransactionKey& key);
+    uint32_t GetSdsElapsed(const TransactionKey& key);
+    int32_t GetSegmentCode(const TransactionKey& key);
+    uint32_t GetConnectTimeValue(const TransactionKey& key);
+    void SetSdsReceiveTick(const TransactionKey& key, uint32_t tick);
+    void UpdateSdsElapsed(const TransactionKey& key);
+    void SetRoundTripTimes(const TransactionKey& key, uint32_t rtt1, uint32_t rtt2,
                            uint32_t address);
-    int MarkSegmented(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t address);
-    void CountNetworkTime(uint32_t pid, uint32_t tid, bool pidOnly, int32_t length,
-                          uint32_t smallSize, uint32_t largeSize, int kind);
-    void SaveHttpConnectTime(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t value);
-    void ExtendHttpConnectTime(uint32_t pid, uint32_t tid, bool pidOnly);
-    uint32_t CalculateHttpDownloadTime(uint32_t pid, uint32_t tid, bool pidOnly);
+    int MarkSegmented(const TransactionKey& key, uint32_t address);
+    void CountNetworkTime(const TransactionKey& key, int32_t length, uint32_t smallSize,
+                          uint32_t largeSize, int kind);
+    void SaveHttpConnectTime(const TransactionKey& key, uint32_t value);
+    void ExtendHttpConnectTime(const TransactionKey& key);
+    uint32_t CalculateHttpDownloadTime(const TransactionKey& key);
     bool AddAndCheckTime(uint32_t pid, int32_t bytes, int32_t requests, uint32_t timeout, int port,
                          const char* label);
-    std::string GetNetworkSummary(uint32_t pid, uint32_t tid, bool pidOnly);
+    std::string GetNetworkSummary(const TransactionKey& key);
     void CheckSegmentation(const char* name, ViewData* r);
 
     // History.
@@ -286,7 +280,7 @@ public:
     void LogSegmentBytes(const ViewData* r);
 
     // ARM.
-    void ReportToArm(uint32_t pid, uint32_t tid, bool pidOnly, int applIndex, const char* applName,
+    void ReportToArm(const TransactionKey& key, int applIndex, const char* applName,
                      int32_t applicationType);
 
 private:

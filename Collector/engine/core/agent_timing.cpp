@@ -12,11 +12,11 @@ namespace qor {
 
 #define WITH_RECORD(result)                                                                        \
     std::lock_guard<std::recursive_mutex> g(lock_);                                                \
-    ViewData* r = Find(pid, tid, pidOnly);                                                         \
+    ViewData* r = Find(key.pid, key.tid, key.pidOnly);                                             \
     if (!r)                                                                                        \
     return result
 
-uint32_t CAgentData::GetConnectTime(uint32_t pid, uint32_t tid, bool pidOnly) {
+uint32_t CAgentData::GetConnectTime(const TransactionKey& key) {
     WITH_RECORD(0);
     const uint32_t now = Now();
     r->DownloadStartTick = now;
@@ -27,13 +27,13 @@ uint32_t CAgentData::GetConnectTime(uint32_t pid, uint32_t tid, bool pidOnly) {
     return r->ConnectTime;
 }
 
-uint32_t CAgentData::StampConnectTime(uint32_t pid, uint32_t tid, bool pidOnly) {
+uint32_t CAgentData::StampConnectTime(const TransactionKey& key) {
     WITH_RECORD(0);
     r->ConnectTime = Now() - r->ConnectStartTick;
     return r->ConnectTime;
 }
 
-uint32_t CAgentData::GetDownloadTime(uint32_t pid, uint32_t tid, bool pidOnly) {
+uint32_t CAgentData::GetDownloadTime(const TransactionKey& key) {
     WITH_RECORD(0);
     r->PrevDownloadTime = r->DownloadTime;
     r->DownloadTime = Now() - r->DownloadStartTick;
@@ -42,7 +42,7 @@ uint32_t CAgentData::GetDownloadTime(uint32_t pid, uint32_t tid, bool pidOnly) {
     return r->DownloadTime;
 }
 
-void CAgentData::SetDownloadTime(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t value) {
+void CAgentData::SetDownloadTime(const TransactionKey& key, uint32_t value) {
     WITH_RECORD();
     r->PrevDownloadTime = r->DownloadTime;
     r->DownloadTime = value;
@@ -50,8 +50,7 @@ void CAgentData::SetDownloadTime(uint32_t pid, uint32_t tid, bool pidOnly, uint3
     CheckSegmentation("SetDownloadTime", r);
 }
 
-uint32_t CAgentData::SetStampedDownloadTime(uint32_t pid, uint32_t tid, bool pidOnly,
-                                            uint32_t stamp, int flag) {
+uint32_t CAgentData::SetStampedDownloadTime(const TransactionKey& key, uint32_t stamp, int flag) {
     WITH_RECORD(0);
     if (flag == 0)
         return r->DownloadTime;
@@ -64,7 +63,7 @@ uint32_t CAgentData::SetStampedDownloadTime(uint32_t pid, uint32_t tid, bool pid
     return r->DownloadTime;
 }
 
-uint32_t CAgentData::SetClientTime(uint32_t pid, uint32_t tid, bool pidOnly) {
+uint32_t CAgentData::SetClientTime(const TransactionKey& key) {
     WITH_RECORD(0);
     if (r->ClientTime == 0) {
         r->ClientTime = Now() - r->StartTick;
@@ -75,7 +74,7 @@ uint32_t CAgentData::SetClientTime(uint32_t pid, uint32_t tid, bool pidOnly) {
     return r->ClientTime;
 }
 
-void CAgentData::SetFinalClientTime(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t value) {
+void CAgentData::SetFinalClientTime(const TransactionKey& key, uint32_t value) {
     WITH_RECORD();
     LogMsg(LOG_STATE, AREA_ALWAYS,
            "CAgentData::SetFinalClientTime() Beginning ClientTime:  %d, Ending ClientTime:  %d",
@@ -84,8 +83,7 @@ void CAgentData::SetFinalClientTime(uint32_t pid, uint32_t tid, bool pidOnly, ui
     CheckSegmentation("SetFinalClientTime", r);
 }
 
-void CAgentData::SetClientNetworkTime(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t client,
-                                      float network) {
+void CAgentData::SetClientNetworkTime(const TransactionKey& key, uint32_t client, float network) {
     WITH_RECORD();
     if (r->ClientTime > client)
         LogMsg(LOG_ERROR, AREA_ALWAYS, "SetClientNetworkTime() Error ClientTime Current=%d New=%d",
@@ -99,57 +97,57 @@ void CAgentData::SetClientNetworkTime(uint32_t pid, uint32_t tid, bool pidOnly, 
     CheckSegmentation("SetClientNetworkTime", r);
 }
 
-void CAgentData::SetServerTime(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t value) {
+void CAgentData::SetServerTime(const TransactionKey& key, uint32_t value) {
     WITH_RECORD();
     r->ServerTime = value;
     CheckSegmentation("SetServerTime", r);
 }
 
-uint32_t CAgentData::GetClientTime(uint32_t pid, uint32_t tid, bool pidOnly) {
+uint32_t CAgentData::GetClientTime(const TransactionKey& key) {
     WITH_RECORD(0);
     return r->ClientTime;
 }
 
-float CAgentData::GetNetworkTime(uint32_t pid, uint32_t tid, bool pidOnly) {
+float CAgentData::GetNetworkTime(const TransactionKey& key) {
     WITH_RECORD(0.0f);
     return r->NetworkTime;
 }
 
-uint32_t CAgentData::GetSdsElapsed(uint32_t pid, uint32_t tid, bool pidOnly) {
+uint32_t CAgentData::GetSdsElapsed(const TransactionKey& key) {
     WITH_RECORD(0);
     return r->SdsElapsed;
 }
 
-int32_t CAgentData::GetSegmentCode(uint32_t pid, uint32_t tid, bool pidOnly) {
+int32_t CAgentData::GetSegmentCode(const TransactionKey& key) {
     WITH_RECORD(0);
     return r->SegmentCode;
 }
 
-uint32_t CAgentData::GetConnectTimeValue(uint32_t pid, uint32_t tid, bool pidOnly) {
+uint32_t CAgentData::GetConnectTimeValue(const TransactionKey& key) {
     WITH_RECORD(0);
     return r->ConnectTime;
 }
 
-void CAgentData::SetSdsReceiveTick(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t tick) {
+void CAgentData::SetSdsReceiveTick(const TransactionKey& key, uint32_t tick) {
     WITH_RECORD();
     r->SdsReceiveTick = tick;
 }
 
-void CAgentData::UpdateSdsElapsed(uint32_t pid, uint32_t tid, bool pidOnly) {
+void CAgentData::UpdateSdsElapsed(const TransactionKey& key) {
     WITH_RECORD();
     if (r->SdsReceiveTick != 0)
         r->SdsElapsed = Now() - r->SdsReceiveTick;
 }
 
-void CAgentData::SetRoundTripTimes(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t rtt1,
-                                   uint32_t rtt2, uint32_t address) {
+void CAgentData::SetRoundTripTimes(const TransactionKey& key, uint32_t rtt1, uint32_t rtt2,
+                                   uint32_t address) {
     WITH_RECORD();
     r->Rtt1 = rtt1;
     r->Rtt2 = rtt2;
     r->ServerAddress = address;
 }
 
-int CAgentData::MarkSegmented(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t address) {
+int CAgentData::MarkSegmented(const TransactionKey& key, uint32_t address) {
     WITH_RECORD(1);
     if (address != r->ServerAddress) {
         r->SegmentCode = 2;
@@ -158,14 +156,14 @@ int CAgentData::MarkSegmented(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t
     return 1;
 }
 
-void CAgentData::CountNetworkTime(uint32_t pid, uint32_t tid, bool pidOnly, int32_t length,
-                                  uint32_t smallSize, uint32_t largeSize, int kind) {
+void CAgentData::CountNetworkTime(const TransactionKey& key, int32_t length, uint32_t smallSize,
+                                  uint32_t largeSize, int kind) {
     WITH_RECORD();
     if (r->State != ACTIVE) {
         LogMsg(LOG_INFO, AREA_ALWAYS,
                "CountNetworkTime() PID=%d TID=%d AppID=%d ProgName=%s attempt to update non "
                "active (%d) record!",
-               int(pid), int(tid), int(r->AppId), r->ModName, int(r->State));
+               int(key.pid), int(key.tid), int(r->AppId), r->ModName, int(r->State));
         return;
     }
     r->DownloadTime = Now() - r->DownloadStartTick;
@@ -214,7 +212,7 @@ void CAgentData::CountNetworkTime(uint32_t pid, uint32_t tid, bool pidOnly, int3
            "CountNetworkTime() PID=%d TID=%d iPIDFlag=%d AppID=%d ProgName=%s "
            "OldNetworktime=%5.3f NewNTT=%5.3f DownloadTime=%d RTT1=%5.3f RTT2=%5.3f Length=%d "
            "Min=%d Max=%d Packets%s=%d Bytes%s=%d TotalPackets=%d TotalBytes=%d RTT=%2.3f",
-           int(pid), int(tid), int(pidOnly), int(r->AppId), r->ModName, double(old),
+           int(key.pid), int(key.tid), int(key.pidOnly), int(r->AppId), r->ModName, double(old),
            double(r->NetworkTime), int(r->DownloadTime), double(a), double(b), int(length),
            int(smallSize), int(largeSize), sent ? "sent" : "received",
            int(sent ? r->PacketsSent : r->PacketsReceived), sent ? "sent" : "received",
@@ -222,7 +220,7 @@ void CAgentData::CountNetworkTime(uint32_t pid, uint32_t tid, bool pidOnly, int3
            int(r->BytesSent + r->BytesReceived), double(r->RttUsed));
 }
 
-void CAgentData::SaveHttpConnectTime(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t value) {
+void CAgentData::SaveHttpConnectTime(const TransactionKey& key, uint32_t value) {
     WITH_RECORD();
     r->ConnectTime = value;
     r->ResponseTime = value;
@@ -230,8 +228,8 @@ void CAgentData::SaveHttpConnectTime(uint32_t pid, uint32_t tid, bool pidOnly, u
         LogMsg(LOG_ERROR, AREA_ALWAYS,
                "SaveHttpConnectTime() PID=%d TID=%d times reset ClientTime=%d ServerTime=%d "
                "NetworkTime=%8.3f NetworkTime2=%8.3f",
-               int(pid), int(tid), int(r->ClientTime), int(r->ServerTime), double(r->NetworkTime),
-               double(r->FinalNetworkTime));
+               int(key.pid), int(key.tid), int(r->ClientTime), int(r->ServerTime),
+               double(r->NetworkTime), double(r->FinalNetworkTime));
     r->ClientTime = 0;
     r->ServerTime = 0;
     r->NetworkTime = 0.0f;
@@ -241,7 +239,7 @@ void CAgentData::SaveHttpConnectTime(uint32_t pid, uint32_t tid, bool pidOnly, u
     r->HttpTimed = true;
 }
 
-void CAgentData::ExtendHttpConnectTime(uint32_t pid, uint32_t tid, bool pidOnly) {
+void CAgentData::ExtendHttpConnectTime(const TransactionKey& key) {
     WITH_RECORD();
     if (r->HttpFolded == 1)
         return;
@@ -254,7 +252,7 @@ void CAgentData::ExtendHttpConnectTime(uint32_t pid, uint32_t tid, bool pidOnly)
     r->HttpTimed = true;
 }
 
-uint32_t CAgentData::CalculateHttpDownloadTime(uint32_t pid, uint32_t tid, bool pidOnly) {
+uint32_t CAgentData::CalculateHttpDownloadTime(const TransactionKey& key) {
     WITH_RECORD(0);
     r->DownloadTime = Now() - r->DownloadStartTick;
     r->ResponseTime = r->DownloadTime + r->ConnectTime;
@@ -287,7 +285,7 @@ bool CAgentData::AddAndCheckTime(uint32_t pid, int32_t bytes, int32_t requests, 
     return exceeded;
 }
 
-std::string CAgentData::GetNetworkSummary(uint32_t pid, uint32_t tid, bool pidOnly) {
+std::string CAgentData::GetNetworkSummary(const TransactionKey& key) {
     WITH_RECORD(std::string());
     char text[160];
     std::snprintf(text, sizeof text, "%d Bytes received in %d packets;  RTT = %3.3f",
@@ -328,7 +326,7 @@ int SetSegmentTimes(CAgentData& store, uint32_t pid, uint32_t tid, bool pidOnly,
         return 0;
     }
     std::lock_guard<std::recursive_mutex> g(store.Lock());
-    ViewData* r = store.GetDataPointer(pid, tid, pidOnly);
+    ViewData* r = store.GetDataPointer({pid, tid, pidOnly});
     if (!r)
         return 0;
     uint32_t ct = r->SdsElapsed + r->ClientTime;
@@ -342,16 +340,16 @@ int SetSegmentTimes(CAgentData& store, uint32_t pid, uint32_t tid, bool pidOnly,
         if (r->SegmentCode == 0 || r->SegmentCode == 1) {
             if (r->AppId % 100 > 2) {
                 rows->SetSegmentItems(row, 0, 0.0f, 0);
-                store.SetFinalClientTime(pid, tid, pidOnly, 0);
-                store.SetClientNetworkTime(pid, tid, pidOnly, 0, 0.0f);
-                store.SetServerTime(pid, tid, pidOnly, 0);
+                store.SetFinalClientTime({pid, tid, pidOnly}, 0);
+                store.SetClientNetworkTime({pid, tid, pidOnly}, 0, 0.0f);
+                store.SetServerTime({pid, tid, pidOnly}, 0);
             }
         } else if (r->SegmentCode == 2) {
-            store.SetFinalClientTime(pid, tid, pidOnly, ct);
-            store.SetClientNetworkTime(pid, tid, pidOnly, ct, nt);
+            store.SetFinalClientTime({pid, tid, pidOnly}, ct);
+            store.SetClientNetworkTime({pid, tid, pidOnly}, ct, nt);
             const uint32_t st = rt - uint32_t(nt) - ct;
             rows->SetSegmentItems(row, ct, nt, st);
-            store.SetServerTime(pid, tid, pidOnly, st);
+            store.SetServerTime({pid, tid, pidOnly}, st);
         }
         store.CheckSegmentation("SetSegmentTimes(NOflow)", r);
         return 2;

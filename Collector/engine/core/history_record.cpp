@@ -83,7 +83,7 @@ std::string CAgentData::BuildHistoryLine(const ViewData& r, uint64_t /*nowUtcMs*
     if (user == "SYSTEM") {
         char last[sizeof env_.Shared->UserName + 1] = "";
         if (env_.Shared)
-            CopyText(last, sizeof env_.Shared->UserName, env_.Shared->UserName);
+            CopyBounded(last, sizeof env_.Shared->UserName, env_.Shared->UserName);
         user = last[0] ? last : "SYSTEM(N/A)";
     }
     if (settings_.HistoryExcludeLogonId != 0)
@@ -180,7 +180,7 @@ void CAgentData::FormatHistoryData(ViewData* r) {
         LogMsg(LOG_STATE, AREA_DATA_DOC,
                "Empty Title string found pid=%d tid=%d, resetting to N/A.", int(r->Pid),
                int(r->Tid));
-        CopyText(r->Title, "N/A");
+        CopyBounded(r->Title, "N/A");
     }
     LogMsg(LOG_STATE, AREA_DATA_DOC, "(FormatHistoryData) Transaction title length=%d",
            int(std::strlen(r->Transaction)));
@@ -188,7 +188,7 @@ void CAgentData::FormatHistoryData(ViewData* r) {
         LogMsg(LOG_STATE, AREA_DATA_DOC,
                "Empty Transaction string found pid=%d tid=%d, resetting to N/A.", int(r->Pid),
                int(r->Tid));
-        CopyText(r->Transaction, "N/A");
+        CopyBounded(r->Transaction, "N/A");
     }
 
     const std::string line = BuildHistoryLine(*r, env_.Clock->UtcMillis());

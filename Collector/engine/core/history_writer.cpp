@@ -5,20 +5,12 @@
 #include <vector>
 
 #include "agent_log.h"
+#include "little_endian.h"
 #include "scrambler.h"
 
 namespace qor {
 
 namespace {
-
-uint32_t Le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void PutLe32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(v >> (8 * i));
-}
 
 bool HoldsPlainMarker(const uint8_t* header) {
     static const char kMarker[] = "V2.0.3";
@@ -52,7 +44,7 @@ bool Resync(HistoryFileIo& io, int64_t size, HistoryAppendState& st) {
     }
     LogMsg(LOG_STATE, AREA_ALWAYS,
            "WriteTransactionRecord() Existing file, reading encryption key from the file.");
-    const uint32_t seed = Le32(header);
+    const uint32_t seed = GetLe32(header);
     const uint64_t body = uint64_t(size) - kScrambledHeaderSize;
     // The body's keystream starts behind the check word.
     auto stateAt = [&](uint64_t bodyBytes) {
@@ -92,7 +84,7 @@ bool Resync(HistoryFileIo& io, int64_t size, HistoryAppendState& st) {
     st.seed = seed;
     st.size = int64_t(kScrambledHeaderSize + whole);
     st.state = stateAt(whole);
-    if (Le32(header + 8) != st.state)
+    if (GetLe32(header + 8) != st.state)
         LogMsg(LOG_ERROR, AREA_ALWAYS,
                "WriteTransactionRecord() Current encryption key does not match stored key...");
     return true;
@@ -134,7 +126,7 @@ bool WriteTransactionRecord(const std::string& line, HistoryFileIo& io, HistoryA
         }
         io.Flush();
         io.UnlockRange(0, sizeof header + n);
-        st.seed = Le32(header);
+        st.seed = GetLe32(header);
         st.size = int64_t(sizeof header + n);
         st.state = s;
         return true;

@@ -1,22 +1,13 @@
 #include "scrambled_file.h"
 
+#include "little_endian.h"
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 namespace qor {
 namespace {
-
-void PutLe32(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
-
-uint32_t GetLe32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }

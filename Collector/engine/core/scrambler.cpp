@@ -1,9 +1,14 @@
 #include "scrambler.h"
 
+#include "little_endian.h"
+
 #include <cstring>
 #include <ctime>
 
 namespace {
+
+using qor::GetLe32;
+using qor::PutLe32;
 
 constexpr uint32_t kPolynomial = 0xEDB88320u;
 
@@ -28,9 +33,7 @@ constexpr Crc32Tables MakeTables() {
 
 constexpr Crc32Tables kTables = MakeTables();
 
-constexpr uint32_t kKeyWord =
-    uint32_t(qor::kScramblerKey[0]) | uint32_t(qor::kScramblerKey[1]) << 8 |
-    uint32_t(qor::kScramblerKey[2]) << 16 | uint32_t(qor::kScramblerKey[3]) << 24;
+constexpr uint32_t kKeyWord = qor::GetLe32(qor::kScramblerKey);
 
 // The four-byte key through the register in one slice; equal to four byte steps.
 inline uint32_t KeyStep(uint32_t state) {
@@ -40,17 +43,6 @@ inline uint32_t KeyStep(uint32_t state) {
 }
 
 uint32_t g_seedState = 0;
-
-void PutLe32(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
-
-uint32_t GetLe32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 } // namespace
 

@@ -1,20 +1,9 @@
 #include "server_name_cache.h"
+#include "text_copy.h"
 
 #include <cstring>
 
 namespace qor {
-
-namespace {
-void CopyCut(char* to, size_t size, const char* from) {
-    if (size == 0)
-        return;
-    size_t n = std::strlen(from);
-    if (n > size - 1)
-        n = size - 1;
-    std::memcpy(to, from, n);
-    to[n] = '\0';
-}
-} // namespace
 
 ServerNameCache::Lookup ServerNameCache::Find(uint32_t address, char* text, size_t size) const {
     for (const Entry* e = buckets_[BucketOf(address)]; e; e = e->next) {
@@ -22,7 +11,8 @@ ServerNameCache::Lookup ServerNameCache::Find(uint32_t address, char* text, size
             continue;
         if (e->name[0] == '\0')
             return Lookup::NoName;
-        CopyCut(text, size, e->name);
+        if (size)
+            CopyBounded(text, size - 1, e->name);
         return Lookup::Found;
     }
     return Lookup::Absent;
@@ -42,13 +32,13 @@ void ServerNameCache::Store(uint32_t address, const char* name) {
     Entry** head = &buckets_[BucketOf(address)];
     for (Entry* e = *head; e; e = e->next) {
         if (e->address == address) {
-            CopyCut(e->name, sizeof e->name, name);
+            CopyBounded(e->name, name);
             return;
         }
     }
     Entry* e = NewEntry();
     e->address = address;
-    CopyCut(e->name, sizeof e->name, name);
+    CopyBounded(e->name, name);
     e->next = *head;
     *head = e;
     ++count_;

@@ -41,7 +41,9 @@ bool AgentSettings::ApplyOverrideFile(const char* overridePath, const char* sett
     long n = 0;
     if (const char* at = std::strstr(text, "CODEPAGE")) {
         if (NumberAfterEquals(at, 2, n) && n >= 1 && n <= 19) {
-            Update([&](SettingsRecord& r) { r.word[sw::TN_3270_HOST_LANGUAGE] = static_cast<int32_t>(n - 1); });
+            Update([&](SettingsRecord& r) {
+                r.word[sw::TN_3270_HOST_LANGUAGE] = static_cast<int32_t>(n - 1);
+            });
             set = true;
         }
     }
@@ -55,7 +57,8 @@ bool AgentSettings::ApplyOverrideFile(const char* overridePath, const char* sett
     }
     if (const char* at = std::strstr(text, "COLLECTOR_PORT")) {
         if (NumberAfterEquals(at, 4, n)) {
-            Update([&](SettingsRecord& r) { r.word[sw::COLLECTOR_PORT] = static_cast<int32_t>(n); });
+            Update(
+                [&](SettingsRecord& r) { r.word[sw::COLLECTOR_PORT] = static_cast<int32_t>(n); });
             set = true;
         }
     }

@@ -1,4 +1,5 @@
 #include "timing_api_rules.h"
+#include "text_copy.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,18 +8,6 @@
 namespace qor::timing {
 
 namespace {
-
-template <size_t N> void CopyCut(char (&dst)[N], const char* src, size_t maxChars) {
-    if (maxChars > N - 1)
-        maxChars = N - 1;
-    size_t n = 0;
-    if (src)
-        while (n < maxChars && src[n])
-            ++n;
-    if (n)
-        std::memcpy(dst, src, n);
-    dst[n] = 0;
-}
 
 void UpperAscii(char* s) {
     for (; *s; ++s)
@@ -46,7 +35,7 @@ int FindModuleByExe(char* exe, const ApplicationEntry* records, int count) {
 PellamOwner ResolvePellamOwner(const ApplicationEntry* records, const char* exe, uint32_t pid,
                                uint32_t tid, PellamStep step) {
     PellamOwner o;
-    CopyCut(o.exe, exe, 33);
+    CopyBounded(o.exe, exe, 33);
     o.pid = pid;
     o.tid = tid;
     o.foundIndex = FindModuleByExe(o.exe, records);
@@ -55,7 +44,7 @@ PellamOwner ResolvePellamOwner(const ApplicationEntry* records, const char* exe,
     const ApplicationEntry& r = records[o.foundIndex];
     o.index = o.foundIndex;
     o.pidOnly = r.UsePidOnly != 0;
-    CopyCut(o.appName, r.AppName, 19);
+    CopyBounded(o.appName, r.AppName, 19);
     if (r.AppId == kChainedAppId && o.foundIndex > 0) {
         o.idsFrom = o.foundIndex - 1;
         o.pid = records[o.idsFrom].LastPid;
@@ -69,17 +58,17 @@ PellamOwner ResolvePellamOwner(const ApplicationEntry* records, const char* exe,
 PellamStartPlan PlanPellamStart(const ApplicationEntry* records, const NotificationBlock& block) {
     PellamStartPlan p;
     char exe[34];
-    CopyCut(exe, block.Exe, 33);
+    CopyBounded(exe, block.Exe, 33);
     p.owner = ResolvePellamOwner(records, exe, block.Pid, block.Tid, PellamStep::Start);
     std::snprintf(p.key, sizeof p.key, "%d %d", int32_t(p.owner.pid), int32_t(p.owner.tid));
-    CopyCut(p.transaction, block.ApiTransaction, kTransactionTextMax);
+    CopyBounded(p.transaction, block.ApiTransaction, kTransactionTextMax);
     const char* title = kNotAvailable;
     if (p.owner.foundIndex >= 0) {
         const ApplicationEntry& r = records[p.owner.foundIndex];
         if (r.AppId == kChainedAppId && r.LastTitle[0])
             title = r.LastTitle;
     }
-    CopyCut(p.title, title, 259);
+    CopyBounded(p.title, title, 259);
     return p;
 }
 

@@ -17,8 +17,7 @@ bool MemoryProfile::WriteInt(const char* section, const char* name, int32_t valu
     return true;
 }
 
-std::string MemoryProfile::GetString(const char* section, const char* name,
-                                     const char* def) const {
+std::string MemoryProfile::GetString(const char* section, const char* name, const char* def) const {
     std::lock_guard<std::mutex> g(lock_);
     const auto it = texts_.find(std::string(section) + '\n' + name);
     return it == texts_.end() ? std::string(def ? def : "") : it->second;

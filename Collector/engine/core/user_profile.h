@@ -21,8 +21,7 @@ public:
     // False when it could not be stored (callers do not report it).
     virtual bool WriteInt(const char* section, const char* name, int32_t value) = 0;
     // The stored text, or def when it is absent, not a text or cannot be read.
-    virtual std::string GetString(const char* section, const char* name,
-                                  const char* def) const = 0;
+    virtual std::string GetString(const char* section, const char* name, const char* def) const = 0;
     virtual bool WriteString(const char* section, const char* name, const char* value) = 0;
 };
 

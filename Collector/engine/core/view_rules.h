@@ -137,5 +137,7 @@ int PickRowToTrim(int count, int32_t limit, RowStatusFn status, void* context);
 // A top-level window that is a browser which lost its page: exact title and style.
 bool IsLostBrowserWindow(const char* title, uint32_t style);
 inline constexpr int kBrowserTitleMax = 48;
+// How long a window of another program may take to give its title before it is passed over.
+inline constexpr uint32_t kWindowTextTimeoutMs = 250;
 
 } // namespace qor

@@ -1,8 +1,6 @@
 // Browser page loads timed from status-bar texts, and scrolling interest.
-#include <windows.h>
 
 #include "agent_log.h"
-#include "agent_view.h"
 #include "behavior_manager.h"
 #include "handler_row_text.h"
 #include "handler_text.h"
@@ -58,32 +56,32 @@ void CTransactionHandlers::BrowserTitles(const Note& n, bool pidOnly, int row, c
                                          const std::string& title, const std::string& exe,
                                          const std::string& appName) {
     const uint32_t pid = n.b.Pid, tid = n.b.Tid;
-    c_.View->SetItem(row, kColTransaction, t.c_str(), "OnStatusUpdate", __LINE__);
-    c_.View->SetItem(row, kColTitle, title.c_str(), "OnStatusUpdate", __LINE__);
+    c_.List->SetItem(row, kColTransaction, t.c_str(), "OnStatusUpdate", __LINE__);
+    c_.List->SetItem(row, kColTitle, title.c_str(), "OnStatusUpdate", __LINE__);
     c_.Store->SetTransactionTitle(pid, tid, t.c_str(), title.c_str(), pidOnly, "OnStatusUpdate",
                                   __LINE__);
     if (App(n)) {
         if (c_.Store->SetApplNames(pid, tid, exe.c_str(), appName.c_str(), pidOnly))
             LogMsg(LOG_ERROR, AREA_ALWAYS, "OnStatusUpdate() %d", __LINE__);
-        c_.Store->SetApplIndex(pid, tid, pidOnly, n.entry);
-        c_.View->SetModuleName(row, exe.c_str());
+        c_.Store->SetApplIndex({pid, tid, pidOnly}, n.entry);
+        c_.List->SetModuleName(row, exe.c_str());
     }
 }
 
 void CTransactionHandlers::FinishBrowserRow(const Note& n, bool pidOnly, int row, int32_t state) {
     const uint32_t pid = n.b.Pid, tid = n.b.Tid;
     if (state == CONNECTING) {
-        c_.View->SetConnectTime(row, c_.Store->GetConnectTime(pid, tid, pidOnly));
-        c_.View->SetDownloadTime(row, 0);
+        c_.List->SetConnectTime(row, c_.Store->GetConnectTime({pid, tid, pidOnly}));
+        c_.List->SetDownloadTime(row, 0);
     } else {
-        c_.View->SetDownloadTime(row, c_.Store->GetDownloadTime(pid, tid, pidOnly));
+        c_.List->SetDownloadTime(row, c_.Store->GetDownloadTime({pid, tid, pidOnly}));
     }
-    c_.View->SetTotalTime(row, c_.Store->GetResponseTime(pid, tid, pidOnly));
-    c_.View->SetStatusItem(row, kColStatus, kStatusCompleted, kImageCompleted);
+    c_.List->SetTotalTime(row, c_.Store->GetResponseTime({pid, tid, pidOnly}));
+    c_.List->SetStatusItem(row, kColStatus, kStatusCompleted, kImageCompleted);
     c_.Store->SetTransactionState(pid, tid, COMPLETED, pidOnly);
-    c_.Store->ExcludeCheck(pid, tid, pidOnly);
-    c_.Store->ProcessAliases(pid, tid, pidOnly);
-    c_.Store->StampActivity(pid, tid, pidOnly);
+    c_.Store->ExcludeCheck({pid, tid, pidOnly});
+    c_.Store->ProcessAliases({pid, tid, pidOnly});
+    c_.Store->StampActivity({pid, tid, pidOnly});
 }
 
 void CTransactionHandlers::NewBrowserSlot(const Note& n, bool pidOnly, int kind, bool frames,
@@ -108,29 +106,29 @@ void CTransactionHandlers::NewBrowserSlot(const Note& n, bool pidOnly, int kind,
     const std::string key = RowKeyText(pid, tid);
     const float index = c_.Services->PerformanceIndex();
     const int browse = c_.Store->MAPCreateData(pid, tid, kind, index, pidOnly);
-    c_.View->FindCompletedRow(pid, tid, uint32_t(browse), int(pidOnly));
+    c_.List->FindCompletedRow(pid, tid, uint32_t(browse), int(pidOnly));
     const bool connecting = kind == CONNECTING;
-    int row = c_.View->InsertNewRow(connecting ? kStatusConnecting : kStatusDownloading);
-    c_.View->SetStatusItem(row, kColStatus, connecting ? kStatusConnecting : kStatusDownloading,
+    int row = c_.List->InsertNewRow(connecting ? kStatusConnecting : kStatusDownloading);
+    c_.List->SetStatusItem(row, kColStatus, connecting ? kStatusConnecting : kStatusDownloading,
                            connecting ? kImageNewRow : kImageDownloading);
     std::string transaction =
         connecting ? (frames && !t.empty() ? t : urlText) : (frames ? t : urlText);
-    c_.View->SetItem(row, kColTransaction, transaction.c_str(), "OnStatusUpdate", __LINE__);
-    c_.View->SetItem(row, kColTitle, title.c_str(), "OnStatusUpdate", __LINE__);
-    c_.View->SetItem(row, kColKey, key.c_str(), "OnStatusUpdate", __LINE__);
-    c_.View->SetItem(row, kColTime, LocalTimeOfDay().c_str(), "OnStatusUpdate", __LINE__);
-    c_.View->SetConnectTime(row, 0);
-    c_.View->SetDownloadTime(row, 0);
-    c_.View->SetTotalTime(row, 0);
-    c_.View->SetBrowseTime(row, 0);
-    c_.View->SetInitialInterestText(type);
-    c_.View->SetCPI(row, index);
-    c_.View->SetClientTime(row, uint32_t(-1));
-    c_.View->SetNetworkTime(row, -1.0f);
-    c_.View->SetServerTime(row, uint32_t(-1));
+    c_.List->SetItem(row, kColTransaction, transaction.c_str(), "OnStatusUpdate", __LINE__);
+    c_.List->SetItem(row, kColTitle, title.c_str(), "OnStatusUpdate", __LINE__);
+    c_.List->SetItem(row, kColKey, key.c_str(), "OnStatusUpdate", __LINE__);
+    c_.List->SetItem(row, kColTime, LocalTimeOfDay().c_str(), "OnStatusUpdate", __LINE__);
+    c_.List->SetConnectTime(row, 0);
+    c_.List->SetDownloadTime(row, 0);
+    c_.List->SetTotalTime(row, 0);
+    c_.List->SetBrowseTime(row, 0);
+    c_.List->SetInitialInterestText(type);
+    c_.List->SetCPI(row, index);
+    c_.List->SetClientTime(row, uint32_t(-1));
+    c_.List->SetNetworkTime(row, -1.0f);
+    c_.List->SetServerTime(row, uint32_t(-1));
     c_.Store->SetTransactionTitle(pid, tid, transaction.c_str(), title.c_str(), pidOnly,
                                   "OnStatusUpdate", __LINE__);
-    c_.Store->SetAppId(pid, tid, pidOnly, uint32_t(type));
+    c_.Store->SetAppId({pid, tid, pidOnly}, uint32_t(type));
     if (connecting) {
         if (c_.Store->SetApplNames(pid, tid, exe.c_str(), "N/A", pidOnly))
             LogMsg(LOG_ERROR, AREA_ALWAYS,
@@ -140,208 +138,261 @@ void CTransactionHandlers::NewBrowserSlot(const Note& n, bool pidOnly, int kind,
     } else if (c_.Store->SetApplNames(pid, tid, exe.c_str(), appName.c_str(), pidOnly)) {
         LogMsg(LOG_ERROR, AREA_ALWAYS, "OnStatusUpdate() %d", __LINE__);
     }
-    c_.Store->SetApplIndex(pid, tid, pidOnly, n.entry);
+    c_.Store->SetApplIndex({pid, tid, pidOnly}, n.entry);
     PathLog(connecting ? "Connecting activity added - Exit" : "Downloading activity added - Exit");
 }
 
-void CTransactionHandlers::OnStatusUpdate(int sb, const NotificationCopy& copy) {
-    if (!c_.Shared || !c_.View)
-        return;
-    Note n = Take(copy);
+// One browser status text, classified: what every kind of status decides by.
+struct CTransactionHandlers::StatusEvent {
+    Note n;
+    uint32_t pid = 0, tid = 0;
+    bool pidOnly = false;
+    int32_t type = 0;
+    int32_t state0 = 0; // the transaction's state before the text
+    int kind = 0;
+    bool frames = false;
+    int row = -1; // the key's connecting or downloading row
+    std::string s, u, t, title, exe, urlText, appName;
+};
+
+// The language of a browser's status texts: the block's, or the one learnt for its type.
+int32_t CTransactionHandlers::StatusLanguage(const Note& n, const std::string& s) {
+    if (n.b.Language != 0)
+        return n.b.Language;
     const int32_t type = n.b.ApplicationType;
-    if (type < 0 || type > 2)
-        return;
-    const uint32_t pid = n.b.Pid, tid = n.b.Tid;
-    const ApplicationEntry* app = App(n);
-    const std::string appName =
-        app ? FieldText(app->AppName, kApplNameMax) : std::string("Unknown");
-    const bool pidOnly = PidOnly(n);
-    const int32_t state0 = c_.Store->GetTransactionState(pid, tid, pidOnly);
-    const std::string s = FieldText(n.b.StatusText, kTitleMax);
-    const std::string u = ExtractUrl(s);
-    const std::string title = FieldText(n.b.Title, kTitleMax);
-    const std::string exe = FieldText(n.b.Exe, kExeMax);
-    std::string urlText = FieldText(n.b.Url, kTitleMax);
-    if (app && Texts(n).ModuleUrl[0] != '\0')
-        urlText = FieldText(Texts(n).ModuleUrl, kTitleMax);
-
-    c_.View->SetStatusBarText(s.c_str());
-    if (c_.Settings->LogStatusMsg == 1)
-        LogMsg(LOG_INFO, AREA_ALWAYS, "StatusLine=%s", s.c_str());
-
-    int32_t language = n.b.Language;
-    if (language == 0) {
-        if (type == 0)
-            return;
-        int32_t& cached = type == 1 ? language1_ : language2_;
-        if (cached == 0) {
-            int found = CBehaviorManager::ClassifyActivityText(s.c_str());
-            if (found > 0 && found <= LANGUAGE_PT)
-                cached = found;
-        }
-        language = cached;
+    if (type == 0)
+        return 0;
+    int32_t& cached = type == 1 ? language1_ : language2_;
+    if (cached == 0) {
+        int found = CBehaviorManager::ClassifyActivityText(s.c_str());
+        if (found > 0 && found <= LANGUAGE_PT)
+            cached = found;
     }
+    return cached;
+}
+
+bool CTransactionHandlers::ReadStatus(int sb, const Note& n, StatusEvent& e) {
+    e.n = n;
+    e.type = n.b.ApplicationType;
+    if (e.type < 0 || e.type > 2)
+        return false;
+    e.pid = n.b.Pid;
+    e.tid = n.b.Tid;
+    const ApplicationEntry* app = App(n);
+    e.appName = app ? FieldText(app->AppName, kApplNameMax) : std::string("Unknown");
+    e.pidOnly = PidOnly(n);
+    e.state0 = c_.Store->GetTransactionState({e.pid, e.tid, e.pidOnly});
+    e.s = FieldText(n.b.StatusText, kTitleMax);
+    e.u = ExtractUrl(e.s);
+    e.title = FieldText(n.b.Title, kTitleMax);
+    e.exe = FieldText(n.b.Exe, kExeMax);
+    e.urlText = FieldText(n.b.Url, kTitleMax);
+    if (app && Texts(n).ModuleUrl[0] != '\0')
+        e.urlText = FieldText(Texts(n).ModuleUrl, kTitleMax);
+
+    c_.List->SetStatusBarText(e.s.c_str());
+    if (c_.Settings->LogStatusMsg == 1)
+        LogMsg(LOG_INFO, AREA_ALWAYS, "StatusLine=%s", e.s.c_str());
+
+    const int32_t language = StatusLanguage(n, e.s);
     if (language == 0)
-        return;
-    int kind =
-        (sb == 1 && type == 2)
-            ? kSbUpdate
-            : CBehaviorManager::ClassifyStatusText(s.c_str(), language, FieldText(n.b.Url).c_str());
+        return false;
+    e.kind = (sb == 1 && e.type == 2) ? kSbUpdate
+                                      : CBehaviorManager::ClassifyStatusText(
+                                            e.s.c_str(), language, FieldText(n.b.Url).c_str());
     if (c_.Behaviour)
         c_.Behaviour->ShowModuleLanguage(language);
-    const bool frames = type == 2 && c_.Settings->FramesUrlSelect != kIdcMainUrl;
-    std::string t;
-    if (type == 2)
-        t = !u.empty() ? u : (!frames ? urlText : std::string());
+    e.frames = e.type == 2 && c_.Settings->FramesUrlSelect != kIdcMainUrl;
+    if (e.type == 2)
+        e.t = !e.u.empty() ? e.u : (!e.frames ? e.urlText : std::string());
     else
-        t = FieldText(n.b.Url);
-    t = Cut(t, kTitleMax);
-    if (kind == kNotChanged && !frames)
-        return;
+        e.t = FieldText(n.b.Url);
+    e.t = Cut(e.t, kTitleMax);
+    if (e.kind == kNotChanged && !e.frames)
+        return false;
     if (c_.Settings->DebugMode)
         LogMsg(
             LOG_STATE, AREA_DATA_DOC,
             "RecStatus(%s) SltStatus(%s) ln=%d pid(%d) tid(%d) appID(%d) iApplIndex(%d) Frames=%s "
             "IE5=%s TypeRequest[%s] Transaction[%s] Title[%s] ExeName[%s] Url[%s] ExUrl[%s] "
             "StatusLine[%s]",
-            KindName(kind), KindName(state0), __LINE__, int(pid), int(tid), int(type),
-            int(n.b.EntryIndex), frames ? "TRUE" : "FALSE",
+            KindName(e.kind), KindName(e.state0), __LINE__, int(e.pid), int(e.tid), int(e.type),
+            int(n.b.EntryIndex), e.frames ? "TRUE" : "FALSE",
             c_.Settings->EnableIe5Support ? "TRUE" : "FALSE",
-            FramesName(c_.Settings->FramesUrlSelect), t.c_str(), title.c_str(), exe.c_str(),
-            urlText.c_str(), u.c_str(), s.c_str());
+            FramesName(c_.Settings->FramesUrlSelect), e.t.c_str(), e.title.c_str(), e.exe.c_str(),
+            e.urlText.c_str(), e.u.c_str(), e.s.c_str());
+    return true;
+}
 
-    int row = c_.View->FindConnectingRow(pid, tid);
-    if (row >= 0) {
-        if (c_.Settings->LogStatusMsg == 1)
-            LogMsg(LOG_PATH, AREA_DATA_DOC, "Path(%s) ActiveSlot=%d SlotStatus=%s",
-                   "Active Slot Found", row, c_.View->GetItemText(row, kColStatus).c_str());
-        if (!frames)
-            BrowserTitles(n, pidOnly, row, t, title, exe, appName);
-        auto current = [&] { return c_.View->GetItemText(row, kColTransaction); };
-        switch (kind) {
-        case COMPLETED: {
-            if (frames)
-                BrowserTitles(n, pidOnly, row, t, title, exe, appName);
-            if (!c_.Settings->EnableIe5Support) {
-                if (state0 == CONNECTING) {
-                    c_.View->SetConnectTime(row, c_.Store->GetConnectTime(pid, tid, pidOnly));
-                    c_.View->SetDownloadTime(row, 0);
-                } else {
-                    c_.View->SetDownloadTime(row, c_.Store->GetDownloadTime(pid, tid, pidOnly));
-                }
-                c_.View->SetTotalTime(row, c_.Store->GetResponseTime(pid, tid, pidOnly));
-            }
-            if (state0 == INTERRUPTED) {
-                c_.View->SetStatusItem(row, kColStatus, kStatusInterrupted, kImageInterrupted);
-                c_.Store->SetTransactionState(pid, tid, INTERRUPTED, pidOnly);
-            } else if (state0 == STOPPED) {
-                c_.View->SetStatusItem(row, kColStatus, kStatusStopped, kImageStopped);
-                c_.Store->SetTransactionState(pid, tid, STOPPED, pidOnly);
-            } else {
-                c_.View->SetStatusItem(row, kColStatus, kStatusCompleted, kImageCompleted);
-                c_.Store->SetTransactionState(pid, tid, COMPLETED, pidOnly);
-            }
-            c_.Store->ExcludeCheck(pid, tid, pidOnly);
-            c_.Store->ProcessAliases(pid, tid, pidOnly);
-            c_.Store->StampActivity(pid, tid, pidOnly);
-            PathLog(frames ? "Frames support - Exit" : "Nothing done - Exit");
-            return;
+void CTransactionHandlers::StatusTitles(const StatusEvent& e) {
+    BrowserTitles(e.n, e.pidOnly, e.row, e.t, e.title, e.exe, e.appName);
+}
+
+void CTransactionHandlers::StatusCompleted(const StatusEvent& e) {
+    const uint32_t pid = e.pid, tid = e.tid;
+    const bool pidOnly = e.pidOnly;
+    const int row = e.row;
+    if (e.frames)
+        StatusTitles(e);
+    if (!c_.Settings->EnableIe5Support) {
+        if (e.state0 == CONNECTING) {
+            c_.List->SetConnectTime(row, c_.Store->GetConnectTime({pid, tid, pidOnly}));
+            c_.List->SetDownloadTime(row, 0);
+        } else {
+            c_.List->SetDownloadTime(row, c_.Store->GetDownloadTime({pid, tid, pidOnly}));
         }
-        case DOWNLOADING: {
-            if (frames && u.empty()) {
-                PathLog("ExUrl Empty - Exit");
-                return;
-            }
-            if (state0 == CONNECTING)
-                c_.View->SetConnectTime(row, c_.Store->GetConnectTime(pid, tid, pidOnly));
-            else
-                c_.View->SetDownloadTime(row, c_.Store->GetDownloadTime(pid, tid, pidOnly));
-            c_.View->SetTotalTime(row, c_.Store->GetResponseTime(pid, tid, pidOnly));
-            c_.View->SetStatusItem(row, kColStatus, kStatusDownloading, kImageDownloading);
-            c_.Store->SetTransactionState(pid, tid, DOWNLOADING, pidOnly);
-            if (!frames) {
-                PathLog("Nothing done - Exit");
-                return;
-            }
-            const std::string c = current();
-            if (c.empty() || c.compare(0, 3, "N/A") == 0) {
-                BrowserTitles(n, pidOnly, row, t, title, exe, appName);
-                PathLog("Current Url Empty - Exit");
-                return;
-            }
-            if (t.empty() || t == c) {
-                PathLog("Same Url - Exit");
-                return;
-            }
-            if (c_.Settings->LogStatusMsg == 1)
-                LogMsg(LOG_PATH, AREA_DATA_DOC, "Path(%s) CurrentUrl=%s Transaction=%s ExUrl=%s",
-                       "Complete - Downloading New Object", c.c_str(), t.c_str(), u.c_str());
-            FinishBrowserRow(n, pidOnly, row, c_.Store->GetTransactionState(pid, tid, pidOnly));
-            kind = DOWNLOADING;
-            break;
-        }
-        case kSbUpdate: {
-            c_.View->SetDownloadTime(row, c_.Store->GetDownloadTime(pid, tid, pidOnly));
-            c_.Store->StampActivity(pid, tid, pidOnly);
-            if (!frames) {
-                PathLog("Nothing done - Exit");
-                return;
-            }
-            const std::string c = current();
-            if (c.empty()) {
-                BrowserTitles(n, pidOnly, row, t, title, exe, appName);
-                PathLog("Current Url Empty - Exit");
-                return;
-            }
-            if (t.empty() || t == c) {
-                PathLog("Same Url - Exit");
-                return;
-            }
-            LogMsg(LOG_PATH, AREA_DATA_DOC, "Path(%s) CurrentUrl=%s Transaction=%s",
-                   "Complete - SB_UPDATE New Object", c.c_str(), t.c_str());
-            FinishBrowserRow(n, pidOnly, row, state0);
-            kind = CONNECTING;
-            break;
-        }
-        case CONNECT_FAILED: {
-            const int32_t now = c_.Store->GetTransactionState(pid, tid, pidOnly);
-            if (frames)
-                BrowserTitles(n, pidOnly, row, t, title, exe, appName);
-            if (now == CONNECTING || now == DOWNLOADING) {
-                c_.View->SetStatusItem(row, kColStatus, kStatusFailed, kImageFailed);
-                c_.View->SetDownloadTime(row, c_.Store->GetDownloadTime(pid, tid, pidOnly));
-                c_.View->SetTotalTime(row, c_.Store->GetResponseTime(pid, tid, pidOnly));
-                c_.Store->SetTransactionState(pid, tid, CONNECT_FAILED, pidOnly);
-                c_.Store->ExcludeCheck(pid, tid, pidOnly);
-                c_.Store->ProcessAliases(pid, tid, pidOnly);
-            }
-            PathLog(frames ? "Frames support - Exit" : "Nothing done - Exit");
-            return;
-        }
-        case kSubTitle:
-            c_.Store->SetSubTitle(pid, tid, pidOnly,
-                                  Cut(s.size() > 6 ? s.substr(6) : "", kTitleMax).c_str());
-            PathLog("Nothing done - Exit");
-            return;
-        default:
-            PathLog("Nothing done - Exit");
-            return;
-        }
+        c_.List->SetTotalTime(row, c_.Store->GetResponseTime({pid, tid, pidOnly}));
     }
-    NewBrowserSlot(n, pidOnly, kind, frames, t, urlText, title, exe, appName);
+    if (e.state0 == INTERRUPTED) {
+        c_.List->SetStatusItem(row, kColStatus, kStatusInterrupted, kImageInterrupted);
+        c_.Store->SetTransactionState(pid, tid, INTERRUPTED, pidOnly);
+    } else if (e.state0 == STOPPED) {
+        c_.List->SetStatusItem(row, kColStatus, kStatusStopped, kImageStopped);
+        c_.Store->SetTransactionState(pid, tid, STOPPED, pidOnly);
+    } else {
+        c_.List->SetStatusItem(row, kColStatus, kStatusCompleted, kImageCompleted);
+        c_.Store->SetTransactionState(pid, tid, COMPLETED, pidOnly);
+    }
+    c_.Store->ExcludeCheck({pid, tid, pidOnly});
+    c_.Store->ProcessAliases({pid, tid, pidOnly});
+    c_.Store->StampActivity({pid, tid, pidOnly});
+    PathLog(e.frames ? "Frames support - Exit" : "Nothing done - Exit");
+}
+
+// With frames, a new object URL finishes the row and starts another; true then.
+bool CTransactionHandlers::StatusDownloading(StatusEvent& e) {
+    const uint32_t pid = e.pid, tid = e.tid;
+    const bool pidOnly = e.pidOnly;
+    const int row = e.row;
+    if (e.frames && e.u.empty()) {
+        PathLog("ExUrl Empty - Exit");
+        return false;
+    }
+    if (e.state0 == CONNECTING)
+        c_.List->SetConnectTime(row, c_.Store->GetConnectTime({pid, tid, pidOnly}));
+    else
+        c_.List->SetDownloadTime(row, c_.Store->GetDownloadTime({pid, tid, pidOnly}));
+    c_.List->SetTotalTime(row, c_.Store->GetResponseTime({pid, tid, pidOnly}));
+    c_.List->SetStatusItem(row, kColStatus, kStatusDownloading, kImageDownloading);
+    c_.Store->SetTransactionState(pid, tid, DOWNLOADING, pidOnly);
+    if (!e.frames) {
+        PathLog("Nothing done - Exit");
+        return false;
+    }
+    const std::string c = c_.List->GetItemText(row, kColTransaction);
+    if (c.empty() || c.compare(0, 3, "N/A") == 0) {
+        StatusTitles(e);
+        PathLog("Current Url Empty - Exit");
+        return false;
+    }
+    if (e.t.empty() || e.t == c) {
+        PathLog("Same Url - Exit");
+        return false;
+    }
+    if (c_.Settings->LogStatusMsg == 1)
+        LogMsg(LOG_PATH, AREA_DATA_DOC, "Path(%s) CurrentUrl=%s Transaction=%s ExUrl=%s",
+               "Complete - Downloading New Object", c.c_str(), e.t.c_str(), e.u.c_str());
+    FinishBrowserRow(e.n, pidOnly, row, c_.Store->GetTransactionState({pid, tid, pidOnly}));
+    e.kind = DOWNLOADING;
+    return true;
+}
+
+// The status bar's own update; with frames a new URL finishes the row and starts another.
+bool CTransactionHandlers::StatusBarUpdate(StatusEvent& e) {
+    const uint32_t pid = e.pid, tid = e.tid;
+    const int row = e.row;
+    c_.List->SetDownloadTime(row, c_.Store->GetDownloadTime({pid, tid, e.pidOnly}));
+    c_.Store->StampActivity({pid, tid, e.pidOnly});
+    if (!e.frames) {
+        PathLog("Nothing done - Exit");
+        return false;
+    }
+    const std::string c = c_.List->GetItemText(row, kColTransaction);
+    if (c.empty()) {
+        StatusTitles(e);
+        PathLog("Current Url Empty - Exit");
+        return false;
+    }
+    if (e.t.empty() || e.t == c) {
+        PathLog("Same Url - Exit");
+        return false;
+    }
+    LogMsg(LOG_PATH, AREA_DATA_DOC, "Path(%s) CurrentUrl=%s Transaction=%s",
+           "Complete - SB_UPDATE New Object", c.c_str(), e.t.c_str());
+    FinishBrowserRow(e.n, e.pidOnly, row, e.state0);
+    e.kind = CONNECTING;
+    return true;
+}
+
+void CTransactionHandlers::StatusConnectFailed(const StatusEvent& e) {
+    const uint32_t pid = e.pid, tid = e.tid;
+    const bool pidOnly = e.pidOnly;
+    const int32_t now = c_.Store->GetTransactionState({pid, tid, pidOnly});
+    if (e.frames)
+        StatusTitles(e);
+    if (now == CONNECTING || now == DOWNLOADING) {
+        c_.List->SetStatusItem(e.row, kColStatus, kStatusFailed, kImageFailed);
+        c_.List->SetDownloadTime(e.row, c_.Store->GetDownloadTime({pid, tid, pidOnly}));
+        c_.List->SetTotalTime(e.row, c_.Store->GetResponseTime({pid, tid, pidOnly}));
+        c_.Store->SetTransactionState(pid, tid, CONNECT_FAILED, pidOnly);
+        c_.Store->ExcludeCheck({pid, tid, pidOnly});
+        c_.Store->ProcessAliases({pid, tid, pidOnly});
+    }
+    PathLog(e.frames ? "Frames support - Exit" : "Nothing done - Exit");
+}
+
+// A status text for the key's connecting or downloading row; true when a new row follows.
+bool CTransactionHandlers::RowStatus(StatusEvent& e) {
+    if (c_.Settings->LogStatusMsg == 1)
+        LogMsg(LOG_PATH, AREA_DATA_DOC, "Path(%s) ActiveSlot=%d SlotStatus=%s", "Active Slot Found",
+               e.row, c_.List->GetItemText(e.row, kColStatus).c_str());
+    if (!e.frames)
+        StatusTitles(e);
+    switch (e.kind) {
+    case COMPLETED:
+        StatusCompleted(e);
+        return false;
+    case DOWNLOADING:
+        return StatusDownloading(e);
+    case kSbUpdate:
+        return StatusBarUpdate(e);
+    case CONNECT_FAILED:
+        StatusConnectFailed(e);
+        return false;
+    case kSubTitle:
+        c_.Store->SetSubTitle({e.pid, e.tid, e.pidOnly},
+                              Cut(e.s.size() > 6 ? e.s.substr(6) : "", kTitleMax).c_str());
+        PathLog("Nothing done - Exit");
+        return false;
+    default:
+        PathLog("Nothing done - Exit");
+        return false;
+    }
+}
+
+void CTransactionHandlers::OnStatusUpdate(int sb, const NotificationCopy& copy) {
+    if (!c_.Shared || !c_.List)
+        return;
+    StatusEvent e;
+    if (!ReadStatus(sb, Take(copy), e))
+        return;
+    e.row = c_.List->FindConnectingRow(e.pid, e.tid);
+    if (e.row >= 0 && !RowStatus(e))
+        return;
+    NewBrowserSlot(e.n, e.pidOnly, e.kind, e.frames, e.t, e.urlText, e.title, e.exe, e.appName);
 }
 
 void CTransactionHandlers::Scroll(const Note& n) {
     const bool pidOnly = PidOnly(n);
-    int row = c_.View->FindLastRow(n.b.Pid, n.b.Tid);
+    int row = c_.List->FindLastRow(n.b.Pid, n.b.Tid);
     if (row < 0)
         return;
-    int32_t level = c_.Store->AddBrowseInterest(n.b.Pid, n.b.Tid, pidOnly);
-    c_.View->SetBrowseInterestText(row, level);
+    int32_t level = c_.Store->AddBrowseInterest({n.b.Pid, n.b.Tid, pidOnly});
+    c_.List->SetBrowseInterestText(row, level);
 }
 
 void CTransactionHandlers::OnScrolling(const NotificationCopy& copy) {
-    if (!c_.Shared || !c_.View) {
+    if (!c_.Shared || !c_.List) {
         LogMsg(LOG_ERROR, AREA_ALWAYS, "ERROR 02 (AgentDoc.OnScrolling) Internal memory error.");
         return;
     }
@@ -349,7 +400,7 @@ void CTransactionHandlers::OnScrolling(const NotificationCopy& copy) {
 }
 
 void CTransactionHandlers::OnCustomScrolling(const NotificationCopy& copy) {
-    if (!c_.View) {
+    if (!c_.List) {
         LogMsg(LOG_ERROR, AREA_ALWAYS,
                "ERROR 02 (AgentDoc.OnCustomScrolling) Internal memory error.");
         return;

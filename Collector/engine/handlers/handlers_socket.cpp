@@ -1,9 +1,7 @@
 // Socket connects and receives of the Collector's own socket-data client, URLs seen in
 // socket data and changes of an application's URL control.
-#include <windows.h>
 
 #include "agent_log.h"
-#include "agent_view.h"
 #include "behavior_manager.h"
 #include "handler_text.h"
 #include "transaction_handlers.h"
@@ -65,7 +63,7 @@ void CTransactionHandlers::UpdateElapsedTime(const NotificationCopy& copy) {
 }
 
 void CTransactionHandlers::ElapsedTime(Note& n) {
-    if (!c_.View || !c_.Shared)
+    if (!c_.List || !c_.Shared)
         return;
     bool pidOnly = PidOnly(n);
     if (UpdateTimedOut(n, pidOnly, "UpdateElapsedTime(TO)", std::string()))
@@ -73,7 +71,7 @@ void CTransactionHandlers::ElapsedTime(Note& n) {
     if (HttpTimedOut(n, pidOnly, "OnCustomUpdate", "OnCustomUpdate(HttpTO)",
                      "OnCustomUpdate() Pid=%d Tid=%d iPidFlag=%d HttpTOValue=%d TIMEOUT"))
         return;
-    const int row = c_.View->FindActiveRowByPid(n.b.Pid);
+    const int row = c_.List->FindActiveRowByPid(n.b.Pid);
     if (row < 0) {
         if (c_.Store->CheckPendingStart(n.b)) {
             n.entry = ValidEntryIndex(n.b.EntryIndex, c_.Shared->ApplicationCount);
@@ -87,41 +85,41 @@ void CTransactionHandlers::ElapsedTime(Note& n) {
         return;
     }
     const uint32_t pid = n.b.Pid, tid = n.b.Tid;
-    c_.Store->ExtendHttpConnectTime(pid, tid, pidOnly);
-    const uint32_t connect = c_.Store->GetConnectTimeValue(pid, tid, pidOnly);
-    const uint32_t download = c_.Store->CalculateHttpDownloadTime(pid, tid, pidOnly);
-    c_.View->SetConnectTime(row, connect);
-    c_.View->SetDownloadTime(row, download);
-    c_.View->SetTotalTime(row, connect + download);
-    c_.Store->StampActivity(pid, tid, pidOnly);
+    c_.Store->ExtendHttpConnectTime({pid, tid, pidOnly});
+    const uint32_t connect = c_.Store->GetConnectTimeValue({pid, tid, pidOnly});
+    const uint32_t download = c_.Store->CalculateHttpDownloadTime({pid, tid, pidOnly});
+    c_.List->SetConnectTime(row, connect);
+    c_.List->SetDownloadTime(row, download);
+    c_.List->SetTotalTime(row, connect + download);
+    c_.Store->StampActivity({pid, tid, pidOnly});
 }
 
 void CTransactionHandlers::OnHttpUrl(const NotificationCopy& copy) {
-    if (!c_.View || !c_.Shared)
+    if (!c_.List || !c_.Shared)
         return;
     Note n = Take(copy);
     const bool pidOnly = PidOnly(n);
-    const int row = c_.View->FindActiveRowByPid(n.b.Pid);
+    const int row = c_.List->FindActiveRowByPid(n.b.Pid);
     if (row < 0)
         return;
     const std::string url = FieldText(n.b.Title, kTitleMax);
-    if (!c_.Store->GetHttpUrlFlag(n.b.Pid, n.b.Tid, pidOnly) && !url.empty() &&
+    if (!c_.Store->GetHttpUrlFlag({n.b.Pid, n.b.Tid, pidOnly}) && !url.empty() &&
         !StartsWithNa(url)) {
         c_.Store->SetTransactionTitle(n.b.Pid, n.b.Tid, "", url.c_str(), pidOnly, "OnHttpUrl",
                                       __LINE__);
-        c_.View->SetItem(row, kColTransaction, url.c_str(), "OnHttpUrl", __LINE__);
-        c_.Store->SetHttpUrlFlag(n.b.Pid, n.b.Tid, pidOnly, true);
+        c_.List->SetItem(row, kColTransaction, url.c_str(), "OnHttpUrl", __LINE__);
+        c_.Store->SetHttpUrlFlag({n.b.Pid, n.b.Tid, pidOnly}, true);
     }
     ElapsedTime(n);
 }
 
 void CTransactionHandlers::OnWindowUrl(const NotificationCopy& copy) {
-    if (!c_.View || !c_.Shared)
+    if (!c_.List || !c_.Shared)
         return;
     Note n = Take(copy);
     ApplicationEntry* app = App(n);
     bool pidOnly = PidOnly(n);
-    const int row = c_.View->FindActiveRowByPid(n.b.Pid);
+    const int row = c_.List->FindActiveRowByPid(n.b.Pid);
     LogMsg(LOG_INFO, AREA_DATA_DOC,
            "OnWindowUrl(Entry) pid=%d tid=%d PIDONLY=%s nActiveSlot=%d pRespURL=%s ModuleURL=%s",
            int(n.b.Pid), int(n.b.Tid), pidOnly ? "YES" : "NO", row, FieldText(n.b.Url).c_str(),
@@ -149,7 +147,7 @@ void CTransactionHandlers::OnWindowUrl(const NotificationCopy& copy) {
         return;
     if (!app || Texts(n).ModuleUrl[0] == '\0')
         return;
-    const std::string column = c_.View->GetItemText(row, kColTransaction);
+    const std::string column = c_.List->GetItemText(row, kColTransaction);
     const std::string url = FieldText(Texts(n).ModuleUrl, kTitleMax);
     // Taken: cleared unless a writer has put a newer one there meanwhile.
     WriteShared("OnWindowUrl", [&] {
@@ -166,9 +164,9 @@ void CTransactionHandlers::OnWindowUrl(const NotificationCopy& copy) {
                                   __LINE__);
     std::memset(n.b.Url, 0, sizeof n.b.Url);
     std::memcpy(n.b.Url, url.data(), std::min(url.size(), sizeof n.b.Url - 1));
-    c_.View->SetItem(row, kColTransaction, url.c_str(), "OnWindowUrl", __LINE__);
+    c_.List->SetItem(row, kColTransaction, url.c_str(), "OnWindowUrl", __LINE__);
     if (app->CustomMethod != 0)
-        c_.Store->SetHttpUrlFlag(n.b.Pid, n.b.Tid, pidOnly, true);
+        c_.Store->SetHttpUrlFlag({n.b.Pid, n.b.Tid, pidOnly}, true);
 }
 
 } // namespace qor

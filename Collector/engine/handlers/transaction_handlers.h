@@ -1,19 +1,19 @@
 // The handlers of the transaction state machine: activation and completion, updates and
 // titles, browser status texts, downloads and the stop and interrupt keys. The document
 // owns one and forwards its notification members to it; everything the handlers touch
-// comes in through HandlerContext, so a test can give them a real view and store with a
+// comes in through HandlerContext, so a test can give them a list and a store with a
 // clock of its own.
 #pragma once
 
 #include "agent_data.h"
+#include "handler_services.h"
 #include "notification_copy.h"
 #include "shared_memory.h"
+#include "transaction_list.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
-
-class CAgentView;
 
 namespace qor {
 
@@ -33,31 +33,9 @@ struct HandlerSettings {
     bool DebugMode = false;
 };
 
-// What the handlers ask of the system and of the client-identity helper.
-class HandlerServices {
-public:
-    virtual ~HandlerServices() = default;
-    virtual float PerformanceIndex() = 0;
-    // Host name or dotted address of an IPv4 address (first octet in the low byte).
-    virtual std::string ServerName(uint32_t address, int resolve) = 0;
-    // Title of the process's first visible captioned top-level window, or empty.
-    virtual std::string WindowTitleOfProcess(uint32_t pid) = 0;
-    // Text of the URL control of the process's main window; "N/A" when there is none.
-    virtual std::string WindowUrlOfProcess(uint32_t pid, int32_t controlId) = 0;
-    // The SAP GUI identification behind a status-bar window and the selection code it was
-    // asked for ("01" to "06"); false when not identified. The window comes from the
-    // writable shared block: it is asked only when it belongs to process owner.
-    virtual bool SapIdentification(uint32_t window, uint32_t owner, std::string& code,
-                                   std::string& identification) = 0;
-    // The writers' lock of the shared block, around the handlers' writes into application
-    // records that writers in other processes fill too; false when not had in time.
-    virtual bool LockShared() { return true; }
-    virtual void UnlockShared() {}
-};
-
 struct HandlerContext {
-    SharedMemory* Shared = nullptr; // null: not mapped
-    CAgentView* View = nullptr;     // null: no list view
+    SharedMemory* Shared = nullptr;  // null: not mapped
+    TransactionList* List = nullptr; // null: no list
     CAgentData* Store = nullptr;
     CBehaviorManager* Behaviour = nullptr;
     AgentClock* Clock = nullptr;
@@ -136,6 +114,12 @@ private:
     void Create(const char* label, Note& n, int previousRow, const std::string& trans,
                 const std::string& exe, const std::string& appName);
     void SapIdentity(const Note& n, bool pidOnly);
+    struct UpdateEvent;
+    bool ReadUpdate(Note& n, UpdateEvent& e);
+    void UpdateTimes(const Note& n, const UpdateEvent& e);
+    void UpdateServerTitle(const Note& n, const UpdateEvent& e, const std::string& trans);
+    void UpdateModuleTitle(const Note& n, const UpdateEvent& e, const std::string& trans,
+                           const std::string& moduleUrl);
     void Update(Note& n);
     void FinishBrowserRow(const Note& n, bool pidOnly, int row, int32_t state);
     void NewBrowserSlot(const Note& n, bool pidOnly, int kind, bool frames, const std::string& t,
@@ -144,8 +128,18 @@ private:
     void BrowserTitles(const Note& n, bool pidOnly, int row, const std::string& t,
                        const std::string& title, const std::string& exe,
                        const std::string& appName);
+    struct StatusEvent;
+    int32_t StatusLanguage(const Note& n, const std::string& statusText);
+    bool ReadStatus(int sb, const Note& n, StatusEvent& e);
+    bool RowStatus(StatusEvent& e);
+    void StatusTitles(const StatusEvent& e);
+    void StatusCompleted(const StatusEvent& e);
+    bool StatusDownloading(StatusEvent& e);
+    bool StatusBarUpdate(StatusEvent& e);
+    void StatusConnectFailed(const StatusEvent& e);
     void Scroll(const Note& n);
     void FtpEnd(const Note& n, bool cancelled);
+    void FtpTimes(uint32_t pid, uint32_t tid);
     void ReportToArm(const Note& n, bool pidOnly, const std::string& appName);
     uint32_t HttpTimeout(const Note& n) const;
     bool HttpTimedOut(Note& n, bool pidOnly, const char* storeLabel, const char* completeLabel,

@@ -16,16 +16,16 @@
 #include <thread>
 
 #include "sds_protocol.h"
+#include "transaction_key.h"
 
 namespace qor {
 
 class CBehaviorManager;
 
-// What a record changes outside the client: the channel's injectors, the store's timing
-// and the application records of the shared memory. The document provides it.
-class SdsDocument {
+// Where the records' notifications go: the channel's injectors.
+class SdsNotifications {
 public:
-    virtual ~SdsDocument() = default;
+    virtual ~SdsNotifications() = default;
     // `module`: the application record whose module URL the URL goes to (-1: none).
     virtual void NotifyOnConnect(uint32_t pid, uint32_t tid, int32_t module, const char* url) = 0;
     virtual void NotifyOnUrl(uint32_t pid, uint32_t tid, int32_t module, const char* url) = 0;
@@ -33,16 +33,21 @@ public:
                                 const char* exe) = 0;
     virtual void NotifyOnComplete(uint32_t pid) = 0;
     virtual void NotifyOnReceive(uint32_t pid, uint32_t tid) = 0;
-    virtual bool OnSDSSend(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t address,
-                           int32_t timingActive) = 0;
-    virtual void SetSdsReceiveTick(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t tick) = 0;
-    virtual void SetRoundTripTimes(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t rtt1,
-                                   uint32_t rtt2, uint32_t address) = 0;
-    virtual void CountNetworkTime(uint32_t pid, uint32_t tid, bool pidOnly, int32_t length,
-                                  uint32_t smallSize, uint32_t largeSize, int kind) = 0;
+};
+
+// What a record changes outside the client: its notifications, the store's timing and the
+// application records of the shared memory. The document provides it.
+class SdsDocument : public SdsNotifications {
+public:
+    virtual bool OnSDSSend(const TransactionKey& key, uint32_t address, int32_t timingActive) = 0;
+    virtual void SetSdsReceiveTick(const TransactionKey& key, uint32_t tick) = 0;
+    virtual void SetRoundTripTimes(const TransactionKey& key, uint32_t rtt1, uint32_t rtt2,
+                                   uint32_t address) = 0;
+    virtual void CountNetworkTime(const TransactionKey& key, int32_t length, uint32_t smallSize,
+                                  uint32_t largeSize, int kind) = 0;
     virtual bool AddAndCheckTime(uint32_t pid, int32_t bytes, int32_t requests, uint32_t timeout,
                                  int port, const char* label) = 0;
-    virtual bool GetHttpUrlFlag(uint32_t pid, uint32_t tid, bool pidOnly) = 0;
+    virtual bool GetHttpUrlFlag(const TransactionKey& key) = 0;
     // Application record `module` of the shared memory.
     virtual void SetSocketDataStatus(int32_t module, int32_t status) = 0;
     virtual void LastProcessAndThread(int32_t module, uint32_t& pid, uint32_t& tid) = 0;

@@ -6,7 +6,7 @@
 
 namespace qor {
 
-bool StoreSdsDocument::OnSDSSend(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t address,
+bool StoreSdsDocument::OnSDSSend(const TransactionKey& key, uint32_t address,
                                  int32_t timingActive) {
     if (enableResponseTime_ == 0) {
         LogMsg(LOG_PATH, AREA_SDS_API, "[OnSDSSend] Segment Flag = %i", 0);
@@ -18,23 +18,23 @@ bool StoreSdsDocument::OnSDSSend(uint32_t pid, uint32_t tid, bool pidOnly, uint3
         return true;
     // Both on one record: the UI thread's handlers must not see the one without the other.
     std::lock_guard<std::recursive_mutex> g(store_.Lock());
-    store_.MarkSegmented(pid, tid, pidOnly, address);
-    store_.SetClientTime(pid, tid, pidOnly);
+    store_.MarkSegmented(key, address);
+    store_.SetClientTime(key);
     return true;
 }
 
-void StoreSdsDocument::SetSdsReceiveTick(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t tick) {
-    store_.SetSdsReceiveTick(pid, tid, pidOnly, tick);
+void StoreSdsDocument::SetSdsReceiveTick(const TransactionKey& key, uint32_t tick) {
+    store_.SetSdsReceiveTick(key, tick);
 }
 
-void StoreSdsDocument::SetRoundTripTimes(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t rtt1,
-                                         uint32_t rtt2, uint32_t address) {
-    store_.SetRoundTripTimes(pid, tid, pidOnly, rtt1, rtt2, address);
+void StoreSdsDocument::SetRoundTripTimes(const TransactionKey& key, uint32_t rtt1, uint32_t rtt2,
+                                         uint32_t address) {
+    store_.SetRoundTripTimes(key, rtt1, rtt2, address);
 }
 
-void StoreSdsDocument::CountNetworkTime(uint32_t pid, uint32_t tid, bool pidOnly, int32_t length,
+void StoreSdsDocument::CountNetworkTime(const TransactionKey& key, int32_t length,
                                         uint32_t smallSize, uint32_t largeSize, int kind) {
-    store_.CountNetworkTime(pid, tid, pidOnly, length, smallSize, largeSize, kind);
+    store_.CountNetworkTime(key, length, smallSize, largeSize, kind);
 }
 
 bool StoreSdsDocument::AddAndCheckTime(uint32_t pid, int32_t bytes, int32_t requests,
@@ -42,8 +42,8 @@ bool StoreSdsDocument::AddAndCheckTime(uint32_t pid, int32_t bytes, int32_t requ
     return store_.AddAndCheckTime(pid, bytes, requests, timeout, port, label);
 }
 
-bool StoreSdsDocument::GetHttpUrlFlag(uint32_t pid, uint32_t tid, bool pidOnly) {
-    return store_.GetHttpUrlFlag(pid, tid, pidOnly);
+bool StoreSdsDocument::GetHttpUrlFlag(const TransactionKey& key) {
+    return store_.GetHttpUrlFlag(key);
 }
 
 ApplicationEntry* StoreSdsDocument::App(int32_t module) const {

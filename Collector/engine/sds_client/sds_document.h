@@ -21,16 +21,15 @@ public:
     void SetEnableResponseTime(int32_t value) { enableResponseTime_ = value; }
 
     // Whether a socket send counts for segmentation (and sets the client time).
-    bool OnSDSSend(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t address,
-                   int32_t timingActive) override;
-    void SetSdsReceiveTick(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t tick) override;
-    void SetRoundTripTimes(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t rtt1, uint32_t rtt2,
+    bool OnSDSSend(const TransactionKey& key, uint32_t address, int32_t timingActive) override;
+    void SetSdsReceiveTick(const TransactionKey& key, uint32_t tick) override;
+    void SetRoundTripTimes(const TransactionKey& key, uint32_t rtt1, uint32_t rtt2,
                            uint32_t address) override;
-    void CountNetworkTime(uint32_t pid, uint32_t tid, bool pidOnly, int32_t length,
-                          uint32_t smallSize, uint32_t largeSize, int kind) override;
+    void CountNetworkTime(const TransactionKey& key, int32_t length, uint32_t smallSize,
+                          uint32_t largeSize, int kind) override;
     bool AddAndCheckTime(uint32_t pid, int32_t bytes, int32_t requests, uint32_t timeout, int port,
                          const char* label) override;
-    bool GetHttpUrlFlag(uint32_t pid, uint32_t tid, bool pidOnly) override;
+    bool GetHttpUrlFlag(const TransactionKey& key) override;
     void SetSocketDataStatus(int32_t module, int32_t status) override;
     void LastProcessAndThread(int32_t module, uint32_t& pid, uint32_t& tid) override;
     int32_t TimingInterfaceActive(int32_t module) override;
@@ -41,6 +40,40 @@ private:
     CAgentData& store_;
     ApplicationEntry* apps_;
     int32_t enableResponseTime_;
+};
+
+// The store's side of the records with their notifications sent to a channel (null: the
+// notifications are dropped).
+class ChannelSdsDocument : public StoreSdsDocument {
+public:
+    ChannelSdsDocument(CAgentData& store, ApplicationEntry* apps, int32_t enableResponseTime,
+                       SdsNotifications* channel)
+        : StoreSdsDocument(store, apps, enableResponseTime), channel_(channel) {}
+
+    void NotifyOnConnect(uint32_t pid, uint32_t tid, int32_t module, const char* url) override {
+        if (channel_)
+            channel_->NotifyOnConnect(pid, tid, module, url);
+    }
+    void NotifyOnUrl(uint32_t pid, uint32_t tid, int32_t module, const char* url) override {
+        if (channel_)
+            channel_->NotifyOnUrl(pid, tid, module, url);
+    }
+    void NotifyOnUpdate(uint32_t pid, uint32_t tid, int32_t module, uint32_t address,
+                        const char* exe) override {
+        if (channel_)
+            channel_->NotifyOnUpdate(pid, tid, module, address, exe);
+    }
+    void NotifyOnComplete(uint32_t pid) override {
+        if (channel_)
+            channel_->NotifyOnComplete(pid);
+    }
+    void NotifyOnReceive(uint32_t pid, uint32_t tid) override {
+        if (channel_)
+            channel_->NotifyOnReceive(pid, tid);
+    }
+
+private:
+    SdsNotifications* channel_;
 };
 
 } // namespace qor

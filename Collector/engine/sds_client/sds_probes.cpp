@@ -137,7 +137,7 @@ void SdsProbes::Probe(const Job& job, const SdsOptions& options) {
                o[0], o[1], o[2], o[3]);
         second = first;
     }
-    doc_.SetRoundTripTimes(job.pid, job.tid, job.pidOnly, first, second, job.address);
+    doc_.SetRoundTripTimes({job.pid, job.tid, job.pidOnly}, first, second, job.address);
     {
         std::lock_guard<std::mutex> g(lock_);
         Server& s = servers_[job.address];

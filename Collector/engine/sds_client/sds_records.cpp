@@ -93,7 +93,7 @@ void SdsRecordHandler::Classic(const sds::SdsMessageHeader& r, int m, bool send,
     uint32_t pid = r.pid, tid = r.tid;
     bool pidOnly = modules_.GetUsePidOnly(m) != 0;
     if (!send)
-        doc_.SetSdsReceiveTick(pid, tid, pidOnly, tick_());
+        doc_.SetSdsReceiveTick({pid, tid, pidOnly}, tick_());
     int used = m;
     if (static_cast<int32_t>(modules_.GetAppId(m)) == kPairedAppId) {
         used = m - 1;
@@ -114,13 +114,13 @@ void SdsRecordHandler::Classic(const sds::SdsMessageHeader& r, int m, bool send,
            static_cast<int>(def.PipeOption), int(a & 0xFF), int((a >> 8) & 0xFF),
            int((a >> 16) & 0xFF), int(a >> 24), static_cast<int>(r.dataLength),
            static_cast<int>(modules_.GetAppId(m)), name.c_str());
-    if (doc_.OnSDSSend(pid, tid, pidOnly, a, doc_.TimingInterfaceActive(used))) {
+    if (doc_.OnSDSSend({pid, tid, pidOnly}, a, doc_.TimingInterfaceActive(used))) {
         const char* probeLabel = send ? "SEND_DATA" : "RECV";
         if (probes_.IsPingDue(a)) {
             probes_.PingServer(a, pid, tid, pidOnly, probeLabel);
         } else {
             const SdsProbes::Server s = probes_.Lookup(a);
-            doc_.SetRoundTripTimes(pid, tid, pidOnly, static_cast<uint32_t>(s.rtt1),
+            doc_.SetRoundTripTimes({pid, tid, pidOnly}, static_cast<uint32_t>(s.rtt1),
                                    static_cast<uint32_t>(s.rtt2), a);
             LogMsg(LOG_PATH, AREA_SDS_API, "SDS %s %s pid=%d tid=%d %s RTT1=%d RTT2=%d", probeLabel,
                    "Ping use last", static_cast<int>(pid), static_cast<int>(tid),
@@ -128,7 +128,7 @@ void SdsRecordHandler::Classic(const sds::SdsMessageHeader& r, int m, bool send,
                    static_cast<int>(s.rtt2));
         }
     }
-    doc_.CountNetworkTime(pid, tid, pidOnly, r.dataLength, options_.firstProbeSize,
+    doc_.CountNetworkTime({pid, tid, pidOnly}, r.dataLength, options_.firstProbeSize,
                           options_.secondProbeSize, send ? 1 : 2);
     if (static_cast<int64_t>(r.dataLength) < static_cast<int64_t>(def.MinimumSize)) {
         LogMsg(LOG_INFO, AREA_SDS_API, "ReadPipe() %s Mod=%s %s this block=%d minimum=%d",
@@ -160,7 +160,7 @@ void SdsRecordHandler::Custom(const sds::SdsMessageHeader& r, int m, const char*
         if (!url.empty()) {
             doc_.NotifyOnConnect(pid, tid, m, url.c_str());
             doc_.AddAndCheckTime(pid, 0, 1, timeout, port, "SDS_SEND1");
-            const bool flag = doc_.GetHttpUrlFlag(pid, tid, pidOnly);
+            const bool flag = doc_.GetHttpUrlFlag({pid, tid, pidOnly});
             if (!flag)
                 doc_.NotifyOnUrl(pid, tid, m, url.c_str());
             LogMsg(LOG_PATH, AREA_SDS_API, "SDS %s Pid=%d Tid=%d UrlFlag=%s Url=%s", "SEND_DATA",

@@ -9,7 +9,10 @@
 #include "handler_services_win32.h"
 #include "arm_adapter.h"
 #include "behavior_manager.h"
+#include "collector_engine.h"
 #include "collector_sds.h"
+#include "entry_points.h"
+#include "error_text.h"
 #include "history_writer.h"
 #include "iea_file.h"
 #include "main_frame.h"
@@ -24,58 +27,14 @@
 
 namespace qor {
 
-// The module store's rules as the transaction store asks for them.
-class ModuleRules : public BehaviourRules {
-public:
-    explicit ModuleRules(CBehaviorManager*& store) : store_(store) {}
-    bool CheckInclude(int i, const char* title, const char* transaction) override {
-        return !store_ ||
-               store_->CheckInclude(i, transaction ? transaction : "", title ? title : "");
-    }
-    bool CheckExclude(int i, const char* title, const char* transaction) override {
-        return !store_ ||
-               store_->CheckExclude(i, transaction ? transaction : "", title ? title : "");
-    }
-    std::string AliasClause(int i, const std::string& t) override {
-        return store_ ? store_->AliasClause(i, t) : t;
-    }
-    std::string AliasTitle(int i, const std::string& t) override {
-        return store_ ? store_->AliasTitle(i, t) : std::string();
-    }
-    std::string AliasPhrase(int i, const std::string& t) override {
-        return store_ ? store_->AliasPhrase(i, t) : std::string();
-    }
-    std::string AliasUrl(int i, const std::string& u) override {
-        return store_ ? store_->AliasUrl(i, u) : std::string();
-    }
-    bool FindModule(const char* name, int* index, int32_t* appId) override {
-        if (!store_ || store_->GetModuleCount() <= 0)
-            return false;
-        int found = 0;
-        for (int i = 0; i < store_->GetModuleCount(); ++i)
-            if (store_->GetModuleName(i) == (name ? name : "")) {
-                found = i;
-                break;
-            }
-        *index = found;
-        *appId = static_cast<int32_t>(store_->GetAppId(found));
-        return true;
-    }
-
-private:
-    CBehaviorManager*& store_;
-};
-
-// What the transaction store is built on: clock, zone, history file, ARM, rules.
+// What the engine's store is built on: clock, zone, history file, ARM.
 class StoreParts {
 public:
-    explicit StoreParts(bool citrix) : history("..\\Log", &clock, citrix), rules(modules) {}
+    explicit StoreParts(bool citrix) : history("..\\Log", &clock, citrix) {}
     SystemClock clock;
     SystemTimeZone zone;
     HistoryFileWriter history;
     CArmAdapter arm;
-    CBehaviorManager* modules = nullptr;
-    ModuleRules rules;
 };
 
 } // namespace qor
@@ -100,16 +59,6 @@ constexpr DWORD kSapWaitMs = 30;
 float PerformanceIndexOfDocument() {
     CNetInfo* net = CollectorNetInfo();
     return net ? net->GetPerformanceIndex() : 0.0f;
-}
-
-std::string SystemText(DWORD code) {
-    char text[256] = "";
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                   text, sizeof text, nullptr);
-    size_t n = std::strlen(text);
-    while (n && (text[n - 1] == '\r' || text[n - 1] == '\n'))
-        text[--n] = 0;
-    return text;
 }
 
 void PutShared(uint32_t& word, HHOOK h) {
@@ -158,13 +107,14 @@ CAgentDoc::~CAgentDoc() {
     ReleaseHooks();
     CloseSdsSession();
     sds_.reset();
-    store_.reset();
+    engine_.reset();
+    sds_channel_.reset();
+    handler_services_.reset();
     store_parts_.reset();
     if (net_) {
         ReleaseCollectorNetInfo();
         net_ = nullptr;
     }
-    modules_.reset();
     iea_.reset();
     if (CAgentApp* app = CAgentApp::Get())
         app->set_collector_event(nullptr);
@@ -176,6 +126,49 @@ CAgentDoc::~CAgentDoc() {
         });
         shared_mapped_ = false;
     }
+}
+
+// The engine over its Win32 ports: clock, zone, day file, ARM client, the handlers'
+// services with the SAP reader, the list view and the channel of the socket data.
+void CAgentDoc::BuildEngine(qor::SharedMemory& m, bool citrix) {
+    store_parts_ = std::make_unique<qor::StoreParts>(citrix);
+    if (app_) {
+        const qor::AgentSettings& s = app_->settings();
+        store_parts_->arm.Load(LibraryPath("").c_str(), s.AgentTraceLevel(), s.AgentAreaMask(),
+                               qor::AgentLog().folder);
+    }
+    handler_services_ = std::make_unique<qor::CWin32HandlerServices>(net_);
+    handler_services_->SetSapReader(
+        [](void* context, uint32_t window, std::string& code, std::string& id) {
+            auto* d = static_cast<CAgentDoc*>(context);
+            char out[256] = "";
+            if (!d->GetSapId(reinterpret_cast<HWND>(static_cast<uintptr_t>(window)), out))
+                return false;
+            code = d->sap_code();
+            id = out;
+            return true;
+        },
+        this);
+    sds_channel_ = std::make_unique<qor::CollectorSdsChannel>(m);
+    qor::EnginePorts ports;
+    ports.Clock = &store_parts_->clock;
+    ports.TimeZone = &store_parts_->zone;
+    ports.History = &store_parts_->history;
+    ports.Arm = store_parts_->arm.Loaded() ? &store_parts_->arm : nullptr;
+    ports.Services = handler_services_.get();
+    ports.Rows = CollectorRows();
+    ports.Shared = &m;
+    ports.PerformanceIndex = PerformanceIndexOfDocument;
+    ports.SdsChannel = sds_channel_.get();
+    qor::StoreSettings ss;
+    ss.Citrix = citrix;
+    engine_ = std::make_unique<qor::CollectorEngine>(ports, ss);
+    iea_ = std::make_unique<qor::CIeaFile>();
+    engine_->Modules().SetIeaFile(iea_.get());
+    // The socket-data client: its library is looked for where the other libraries are.
+    sds_ = std::make_unique<qor::CollectorSds>(engine_->SdsDocument(), engine_->Modules(), net_,
+                                               qor::SdsOptions{}, LibraryPath("LX2API.dll"));
+    engine_->Modules().SetSdsRegistrar(&sds_->Session());
 }
 
 bool CAgentDoc::OnNewDocument() {
@@ -191,7 +184,7 @@ bool CAgentDoc::OnNewDocument() {
     if (rc != 0) {
         char text[400];
         snprintf(text, sizeof text, "Error %d allocating shared memory: %s", static_cast<int>(rc),
-                 SystemText(rc).c_str());
+                 qfw::ErrorText(rc).c_str());
         LogMsg(LOG_ERROR, AREA_ALWAYS, "%s", text);
         g_box(nullptr, text, kCollectorCaption, MB_OK);
         return false;
@@ -220,32 +213,7 @@ bool CAgentDoc::OnNewDocument() {
     }
 
     const bool citrix = app_ && app_->citrix();
-    store_parts_ = std::make_unique<qor::StoreParts>(citrix);
-    if (app_) {
-        const qor::AgentSettings& s = app_->settings();
-        store_parts_->arm.Load(LibraryPath("").c_str(), s.AgentTraceLevel(), s.AgentAreaMask(),
-                               qor::AgentLog().folder);
-    }
-    qor::StoreEnvironment env;
-    env.Clock = &store_parts_->clock;
-    env.TimeZone = &store_parts_->zone;
-    env.Rows = CollectorRows();
-    env.Rules = &store_parts_->rules;
-    env.History = &store_parts_->history;
-    env.Arm = store_parts_->arm.Loaded() ? &store_parts_->arm : nullptr;
-    env.Shared = m;
-    env.PerformanceIndex = PerformanceIndexOfDocument;
-    qor::StoreSettings ss;
-    ss.Citrix = citrix;
-    store_ = std::make_unique<qor::CAgentData>(env, ss);
-    modules_ = std::make_unique<qor::CBehaviorManager>();
-    store_parts_->modules = modules_.get();
-    iea_ = std::make_unique<qor::CIeaFile>();
-    modules_->SetIeaFile(iea_.get());
-    // The socket-data client: its library is looked for where the other libraries are.
-    sds_ = std::make_unique<qor::CollectorSds>(*store_, *modules_, *m, net_, qor::SdsOptions{},
-                                               LibraryPath("LX2API.dll"));
-    modules_->SetSdsRegistrar(&sds_->Session());
+    BuildEngine(*m, citrix);
 
     ReadSettings();
     if (!LoadApplicationData())
@@ -271,17 +239,18 @@ bool CAgentDoc::OnNewDocument() {
 bool CAgentDoc::LoadApplicationData() {
     const bool hooksWereSet = ReleaseHooks();
     qor::SharedMemory* m = qor::SharedView();
-    if (!m || !modules_)
+    qor::CBehaviorManager* modules = module_store();
+    if (!m || !modules)
         return false;
     if (loaded_once_) {
         CloseSdsSession();
-        modules_->ResetModuleTable();
+        modules->ResetModuleTable();
     }
     loaded_once_ = true;
     socket_data_ = OpenSdsSession() ? 1 : 0;
-    modules_->ReadBehaviorModules();
+    modules->ReadBehaviorModules();
     if (app_)
-        app_->set_url_options_locked(modules_->GetUrlOptionsLocked() != 0);
+        app_->set_url_options_locked(modules->GetUrlOptionsLocked() != 0);
 
     if (app_) {
         const qor::AgentSettings& s = app_->settings();
@@ -292,15 +261,15 @@ bool CAgentDoc::LoadApplicationData() {
                            static_cast<uint32_t>(qor::AgentLog().sizeLimitKb));
     }
     ConnectSdsPipe();
-    const int count = qor::WriteApplicationRecords(*m, *modules_);
+    const int count = qor::WriteApplicationRecords(*m, *modules);
     (void)count;
     if (app_)
         qor::WriteTimesAndTitleFlags(*m, app_->settings().Snapshot());
 
     if (!CreateCollectorEvent())
         return false;
-    if (sds_ && app_)
-        sds_->Document().AttachChannel(app_->collector_event());
+    if (sds_channel_ && app_)
+        sds_channel_->AttachChannel(app_->collector_event());
     active_ = 0;
     if (GetStoredState(1) || CAgentApp::GetDebugFlag()) {
         if (!SetHooks())
@@ -372,8 +341,7 @@ bool CAgentDoc::SetHooks() {
     }
     qor::SharedMemory* m = qor::SharedView();
     LogMsg(LOG_ERROR, AREA_ALWAYS, "Setting hooks...");
-    g_send_proc = reinterpret_cast<HOOKPROC>(
-        reinterpret_cast<void*>(GetProcAddress(hook_library_.get(), "SendMessageHookProc")));
+    g_send_proc = qfw::EntryPoint<HOOKPROC>(hook_library_.get(), "SendMessageHookProc");
     if (!g_send_proc) {
         app_->SendError(5, "");
         g_box(nullptr, "Cannot set Send Message Hook. Press enter to terminate application.",
@@ -397,8 +365,7 @@ bool CAgentDoc::SetHooks() {
     }
     if (m)
         PutShared(m->CallWndProcHook, g_call_wnd_hook);
-    g_get_proc = reinterpret_cast<HOOKPROC>(
-        reinterpret_cast<void*>(GetProcAddress(hook_library_.get(), "GetMessageHookProc")));
+    g_get_proc = qfw::EntryPoint<HOOKPROC>(hook_library_.get(), "GetMessageHookProc");
     if (!g_get_proc) {
         g_box(nullptr, "Cannot set Get Message Hook. Press enter to terminate application.",
               kCollectorCaption, MB_OK | MB_ICONSTOP);
@@ -523,13 +490,13 @@ void CAgentDoc::ReadSettings() {
     frames_url_ = s.GetFramesUrlSelect();
     resolve_names_ = s.GetResolveServerNames();
     ie5_support_ = s.GetEnableIe5Support();
-    if (modules_)
-        modules_->SetReverseTitles(s.GetReverseTitles());
+    if (engine_)
+        engine_->Modules().SetReverseTitles(s.GetReverseTitles());
     input_sympathy_ = s.GetInputSympathyTime();
     response_time_ = s.GetEnableResponseTime();
     debug_segmentation_display_ = s.GetDisplayDebugSegmentation();
-    if (store_) {
-        qor::StoreSettings& st = store_->Settings();
+    if (engine_) {
+        qor::StoreSettings& st = engine_->Store().Settings();
         st.EnableHistoryLog = history_log_;
         st.EnableIea = iea_enabled_;
         st.ExcludeMsecsFlag = exclude_short_flag_;
@@ -558,11 +525,12 @@ void CAgentDoc::ReadSettings() {
         net_->threshold = static_cast<uint32_t>(s.GetTranThreshold());
         net_->messageSize = static_cast<uint32_t>(s.GetMessageSize());
     }
+    PushHandlerSettings();
     app_->DeleteOldLogs();
 }
 
 std::string CAgentDoc::GetTn3270ModuleList() const {
-    return modules_ ? modules_->GetTn3270ModuleList() : std::string();
+    return engine_ ? engine_->Modules().GetTn3270ModuleList() : std::string();
 }
 
 std::string CAgentDoc::BuildTn3270CommandLine() const {
@@ -615,12 +583,10 @@ void CAgentDoc::StartTn3270Option() {
         option_process_.reset(pi.hProcess);
         option_pid_ = pi.dwProcessId;
         option_running_ = 1;
-        if (app_)
-            app_->set_tn3270_process(pi.hProcess);
     } else {
         DWORD err = GetLastError();
         LogMsg(LOG_ERROR, AREA_ALWAYS, "Error (%d - %s) starting %s, function unavailable!",
-               static_cast<int>(err), SystemText(err).c_str(), qor::kTn3270Program);
+               static_cast<int>(err), qfw::ErrorText(err).c_str(), qor::kTn3270Program);
         option_running_ = 0;
     }
 }
@@ -628,8 +594,8 @@ void CAgentDoc::StartTn3270Option() {
 bool CAgentDoc::IsTn3270Running() {
     DWORD code = 0;
     if (!option_process_ || !GetExitCodeProcess(option_process_.get(), &code)) {
-        LogMsg(LOG_ERROR, AREA_ALWAYS, "Cannot determine %s status, assume running",
-               qor::kTn3270Program);
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "Cannot determine %s status, assume %s",
+               qor::kTn3270Program, option_running_ ? "running" : "stopped");
         return option_running_ != 0;
     }
     if (code == kStillActive) {
@@ -667,10 +633,8 @@ bool CAgentDoc::LoadSapIdLibrary() {
             return false;
         }
     }
-    sap_info_ = reinterpret_cast<SapInfoFn>(
-        reinterpret_cast<void*>(GetProcAddress(sap_library_.get(), "GetSAPIdInfo")));
-    sap_version_ = reinterpret_cast<SapVersionFn>(
-        reinterpret_cast<void*>(GetProcAddress(sap_library_.get(), "GetSAPIdDllVersion")));
+    sap_info_ = qfw::EntryPoint<SapInfoFn>(sap_library_.get(), "GetSAPIdInfo");
+    sap_version_ = qfw::EntryPoint<SapVersionFn>(sap_library_.get(), "GetSAPIdDllVersion");
     if (sap_info_ && sap_version_) {
         const char* v = sap_version_();
         LogMsg(LOG_ERROR, AREA_ALWAYS, "Successfully loaded %s.DLL; Version: %s", kSapLibraryName,
@@ -743,14 +707,16 @@ void CAgentDoc::OnCloseDocument() {
     else
         EndCollectorIdentity();
     ReleaseHooks();
-    if (store_)
-        store_->CloseAll();
+    if (engine_)
+        engine_->Store().CloseAll();
     StopTn3270Option();
     CloseSdsSession();
-    if (modules_)
-        modules_->SetSdsRegistrar(nullptr);
+    if (engine_)
+        engine_->Modules().SetSdsRegistrar(nullptr);
     sds_.reset();
-    store_.reset();
+    engine_.reset();
+    sds_channel_.reset();
+    handler_services_.reset();
     if (store_parts_) {
         store_parts_->history.Close();
         store_parts_->arm.Unload();
@@ -758,7 +724,6 @@ void CAgentDoc::OnCloseDocument() {
     store_parts_.reset();
     ReleaseCollectorNetInfo();
     net_ = nullptr;
-    modules_.reset();
     iea_.reset();
     qor::ReleaseSharedMemory([app](const char* name, void* address, uint32_t size) {
         if (app && app->shared_memory_locked())
@@ -787,27 +752,18 @@ bool CAgentDoc::CanCloseFrame(qfw::FrameWindow* frame) {
     return true;
 }
 
-qor::CTransactionHandlers* CAgentDoc::Handlers() {
-    if (!store_ || !store_parts_)
-        return nullptr;
-    if (!handlers_) {
-        handler_settings_ = std::make_unique<qor::HandlerSettings>();
-        handler_services_ = std::make_unique<qor::CWin32HandlerServices>(net_);
-        handler_services_->SetSapReader(
-            [](void* doc, uint32_t window, std::string& code, std::string& id) {
-                CAgentDoc* d = static_cast<CAgentDoc*>(doc);
-                char out[256] = "";
-                if (!d->GetSapId(reinterpret_cast<HWND>(static_cast<uintptr_t>(window)), out))
-                    return false;
-                code = d->sap_code();
-                id = out;
-                return true;
-            },
-            this);
-        handlers_ = std::make_unique<qor::CTransactionHandlers>(qor::HandlerContext{});
-    }
-    // The document's copies of the settings, as ReadSettings last left them.
-    qor::HandlerSettings& hs = *handler_settings_;
+qor::CAgentData* CAgentDoc::store() const {
+    return engine_ ? &engine_->Store() : nullptr;
+}
+
+qor::CBehaviorManager* CAgentDoc::module_store() const {
+    return engine_ ? &engine_->Modules() : nullptr;
+}
+
+void CAgentDoc::PushHandlerSettings() {
+    if (!engine_)
+        return;
+    qor::HandlerSettings hs;
     hs.InputSympathyTime = static_cast<uint32_t>(input_sympathy_);
     hs.TitleStyle = title_style_;
     hs.SapGuiIdDisable = sap_disabled_;
@@ -818,95 +774,5 @@ qor::CTransactionHandlers* CAgentDoc::Handlers() {
     hs.FramesUrlSelect = frames_url_;
     hs.EnableIe5Support = ie5_support_;
     hs.DebugMode = CAgentApp::IsDebugMode();
-    handler_services_->SetNetInfo(net_);
-    qor::HandlerContext& c = handlers_->Context();
-    c.Shared = qor::SharedView();
-    c.View = dynamic_cast<CAgentView*>(CollectorRows());
-    c.Store = store_.get();
-    c.Behaviour = modules_.get();
-    c.Clock = &store_parts_->clock;
-    c.Services = handler_services_.get();
-    c.Settings = handler_settings_.get();
-    return handlers_.get();
-}
-
-void CAgentDoc::OnStatusUpdate(int f, const qor::NotificationCopy& n) {
-    if (auto* h = Handlers())
-        h->OnStatusUpdate(f, n);
-}
-void CAgentDoc::OnFtpStart(const qor::NotificationCopy& n) {
-    if (auto* h = Handlers())
-        h->OnFtpStart(n);
-}
-void CAgentDoc::OnFtpDone(const qor::NotificationCopy& n) {
-    if (auto* h = Handlers())
-        h->OnFtpDone(n);
-}
-void CAgentDoc::OnFtpCancel(const qor::NotificationCopy& n) {
-    if (auto* h = Handlers())
-        h->OnFtpCancel(n);
-}
-void CAgentDoc::OnKeyStop(const qor::NotificationCopy& n) {
-    if (auto* h = Handlers())
-        h->OnKeyStop(n);
-}
-void CAgentDoc::OnScrolling(const qor::NotificationCopy& n) {
-    if (auto* h = Handlers())
-        h->OnScrolling(n);
-}
-void CAgentDoc::OnKeyInterrupt(int f, const qor::NotificationCopy& n) {
-    if (auto* h = Handlers())
-        h->OnKeyInterrupt(f, n);
-}
-void CAgentDoc::OnCustomActivate(const qor::NotificationCopy& n) {
-    if (auto* h = Handlers())
-        h->OnCustomActivate(n);
-}
-void CAgentDoc::OnCustomUpdate(const qor::NotificationCopy& n) {
-    if (auto* h = Handlers())
-        h->OnCustomUpdate(n);
-}
-void CAgentDoc::OnCustomComplete(int f, const char* label, const qor::NotificationCopy& n) {
-    if (auto* h = Handlers())
-        h->OnCustomComplete(f, label, n);
-}
-void CAgentDoc::OnCustomCompleteAll(const qor::NotificationCopy& n) {
-    if (auto* h = Handlers())
-        h->OnCustomCompleteAll(n);
-}
-void CAgentDoc::OnCustomScrolling(const qor::NotificationCopy& n) {
-    if (auto* h = Handlers())
-        h->OnCustomScrolling(n);
-}
-void CAgentDoc::OnPellamActivate(const qor::NotificationCopy& n) {
-    if (auto* h = Handlers())
-        h->OnPellamActivate(n);
-}
-void CAgentDoc::OnPellamComplete(int k, const qor::NotificationCopy& n) {
-    if (auto* h = Handlers())
-        h->OnPellamComplete(k, n);
-}
-void CAgentDoc::OnConnectNode(const qor::NotificationCopy& n) {
-    if (auto* h = Handlers())
-        h->OnConnectNode(n);
-}
-void CAgentDoc::UpdateElapsedTime(const qor::NotificationCopy& n) {
-    if (auto* h = Handlers())
-        h->UpdateElapsedTime(n);
-}
-std::string CAgentDoc::OnApplStatusText(const qor::NotificationCopy& n) {
-    auto* h = Handlers();
-    return h ? h->OnApplStatusText(n) : std::string();
-}
-void CAgentDoc::OnHttpUrl(const qor::NotificationCopy& n) {
-    if (auto* h = Handlers())
-        h->OnHttpUrl(n);
-}
-void CAgentDoc::OnWindowUrl(const qor::NotificationCopy& n) {
-    if (auto* h = Handlers())
-        h->OnWindowUrl(n);
-}
-void CAgentDoc::UpdateWindowTitle(const qor::NotificationCopy& n) {
-    if (auto* h = Handlers())
-        h->UpdateWindowTitle(n);
+    engine_->ApplySettings(hs);
 }

@@ -5,6 +5,7 @@
 #include "net_info.h"
 #include "status_bar.h"
 #include "thread.h"
+#include "text_copy.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -31,10 +32,6 @@ struct IdentityJob {
     HWND view;
     CNetInfo* net;
 };
-
-void CopyText(char* to, size_t size, const char* from) {
-    std::snprintf(to, size, "%s", from ? from : "");
-}
 
 struct MenuItem {
     UINT id;
@@ -125,14 +122,14 @@ LRESULT CAgentView::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     return Default(msg, wp, lp);
 }
 
-// ---- rows and cells ----
+// ---- cells ----
 
-int CAgentView::InsertNewRow(const char* text) {
+int CAgentView::InsertCellRow(const char* text, int image) {
     LVITEMA it{};
     it.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_STATE;
     it.iItem = 0;
-    it.pszText = const_cast<char*>(text ? text : "");
-    it.iImage = kImageNewRow;
+    it.pszText = const_cast<char*>(text);
+    it.iImage = image;
     it.state = kStateImageOne;
     it.stateMask = kStateImageMask;
     int row = int(SendMessageA(list_.hwnd(), LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it)));
@@ -141,43 +138,33 @@ int CAgentView::InsertNewRow(const char* text) {
     return row;
 }
 
-void CAgentView::SetStatusItem(int row, int column, const char* text, int image) {
-    if (row < 0)
-        return;
+void CAgentView::SetCellImage(int row, int column, const char* text, int image) {
     LVITEMA it{};
     it.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_STATE;
     it.iItem = row;
     it.iSubItem = column;
-    it.pszText = const_cast<char*>(text ? text : "");
+    it.pszText = const_cast<char*>(text);
     it.iImage = image;
     it.state = kStateImageOne;
     it.stateMask = kStateImageMask;
     SendMessageA(list_.hwnd(), LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&it));
 }
 
-void CAgentView::SetStatusItem(int row, const char* text, int image) {
-    SetStatusItem(row, kColStatus, text, image);
-}
-
-void CAgentView::SetItem(int row, int column, const char* text, const char* label, int line) {
-    if (row < 0 || !text || !*text)
-        return;
-    std::string old = GetItemText(row, column);
-    if (column == kColTransaction)
-        LogMsg(LOG_INFO, AREA_ALWAYS, "SetItem TRANSACTION Old=%s New=%s From=%s Line=%d",
-               old.c_str(), text, label ? label : "", line);
-    else if (column == kColTitle)
-        LogMsg(LOG_INFO, AREA_ALWAYS, "SetItem (view) TITLE Old=%s New=%s From=%s Line=%d",
-               old.c_str(), text, label ? label : "", line);
-    if (!CellTakesText(column, old.c_str(), text))
-        return;
+void CAgentView::SetCellText(int row, int column, const char* text) {
     list_.SetItemText(row, column, text);
 }
 
-std::string CAgentView::GetItemText(int row, int column) const {
-    if (row < 0)
-        return {};
+std::string CAgentView::CellText(int row, int column) const {
     return list_.ItemText(row, column);
+}
+
+int CAgentView::CellRowCount() const {
+    return list_.ItemCount();
+}
+
+void CAgentView::ShowStatusText(const char* text) {
+    if (mainFrame_ && mainFrame_->status_bar())
+        mainFrame_->status_bar()->SetPaneText(0, text);
 }
 
 void CAgentView::DeleteRow(int row) {
@@ -185,250 +172,7 @@ void CAgentView::DeleteRow(int row) {
         list_.DeleteItem(row);
 }
 
-int CAgentView::GetRowCount() const {
-    return list_.ItemCount();
-}
-
-void CAgentView::ClearView(int row) {
-    if (row < 0)
-        return;
-    LogMsg(LOG_INFO, AREA_ALWAYS, "ClearView for row %d Module=%s PIDTID=%s", row,
-           GetItemText(row, kColExecutable).c_str(), GetItemText(row, kColKey).c_str());
-    for (int c = kColTime; c <= kColExecutable; ++c)
-        list_.SetItemText(row, c, "");
-}
-
-void CAgentView::SetTimeStamp() {
-    SYSTEMTIME t;
-    GetLocalTime(&t);
-    char text[16];
-    FormatTimeOfDay(t.wHour, t.wMinute, t.wSecond, text, sizeof text);
-    SetItem(0, kColTime, text, "SetTimeStamp", __LINE__);
-}
-
-void CAgentView::SetInitialInterestText(int type) {
-    SetItem(0, kColInterest, InitialInterestText(type), "SetInitialInterestText", __LINE__);
-}
-
-void CAgentView::SetBrowseInterestText(int row, int index) {
-    const char* text = BrowseInterestText(index);
-    if (text)
-        SetItem(row, kColInterest, text, "SetBrowseInterestText", __LINE__);
-}
-
-void CAgentView::SetDuration(int row, int column, uint32_t ms) {
-    char text[32];
-    FormatDuration(ms, text, sizeof text);
-    SetItem(row, column, text, "SetDuration", __LINE__);
-}
-
-void CAgentView::SetConnectTime(int row, uint32_t ms) {
-    SetDuration(row, kColConnect, ms);
-}
-void CAgentView::SetDownloadTime(int row, uint32_t ms) {
-    SetDuration(row, kColDownload, ms);
-}
-void CAgentView::SetTotalTime(int row, uint32_t ms) {
-    SetDuration(row, kColTotal, ms);
-}
-void CAgentView::SetBrowseTime(int row, uint32_t ms) {
-    SetDuration(row, kColBrowse, ms);
-}
-
-void CAgentView::SetClientTime(int row, uint32_t ms) {
-    char text[32];
-    FormatOptionalDuration(ms, text, sizeof text);
-    SetItem(row, kColClient, text, "SetClientTime", __LINE__);
-}
-
-void CAgentView::SetServerTime(int row, uint32_t ms) {
-    char text[32];
-    FormatOptionalDuration(ms, text, sizeof text);
-    SetItem(row, kColServer, text, "SetServerTime", __LINE__);
-}
-
-void CAgentView::SetNetworkTime(int row, float ms) {
-    char text[32];
-    FormatNetworkDuration(ms, text, sizeof text);
-    SetItem(row, kColNetwork, text, "SetNetworkTime", __LINE__);
-}
-
-void CAgentView::SetCPI(int row, float index) {
-    char text[32];
-    FormatCpi(index, text, sizeof text);
-    SetItem(row, kColCpi, text, "SetCPI", __LINE__);
-}
-
-void CAgentView::SetModuleName(int row, const char* name) {
-    if (row < 0 || !name)
-        return;
-    std::string old = GetItemText(row, kColExecutable);
-    if (old.empty()) {
-        SetItem(row, kColExecutable, name, "SetModuleName", __LINE__);
-        return;
-    }
-    if (lstrcmpiA(old.c_str(), name) != 0)
-        LogMsg(LOG_ERROR, AREA_ALWAYS,
-               "SetModuleName() Row=%d PID TID=%s  - Attempt to change VIEW Module from %s to %s",
-               row, GetItemText(row, kColKey).c_str(), old.c_str(), name);
-}
-
-void CAgentView::SetTitle(uint32_t pid, uint32_t tid, const char* title) {
-    SetItem(FindActiveRow(pid, tid), kColTitle, title, "SetTitle", __LINE__);
-}
-
-void CAgentView::SetTitle(uint32_t pid, uint32_t tid, const char* title, int pidFlag) {
-    int row = pidFlag ? FindRowByPid(pid) : FindLastRow(pid, tid);
-    SetItem(row, kColTitle, title, "SetTitle", __LINE__);
-}
-
-void CAgentView::UpdateTitleSlot(uint32_t pid, uint32_t tid, int pidFlag, const char* from,
-                                 const char* to) {
-    char key[32];
-    if (pidFlag)
-        std::snprintf(key, sizeof key, "%d", int(pid));
-    else
-        FormatRowKey(pid, tid, key, sizeof key);
-    from = from ? from : "";
-    to = to ? to : "";
-    int count = GetRowCount();
-    for (int row = 0; row < count; ++row) {
-        std::string status = GetItemText(row, kColStatus);
-        std::string rowKey = GetItemText(row, kColKey);
-        std::string title = GetItemText(row, kColTitle);
-        LogMsg(LOG_INFO, AREA_VIEW,
-               "UpdateTitleSlot() Status=%s ID=%s Title=%s IDS=%s From=%s To=%s", status.c_str(),
-               rowKey.c_str(), title.c_str(), key, from, to);
-        bool keyMatches =
-            pidFlag ? KeyProcessMatches(rowKey.c_str(), pid) : KeyMatches(rowKey.c_str(), pid, tid);
-        if (!keyMatches || status != kStatusCompleted)
-            continue;
-        if (title == from)
-            SetItem(row, kColTitle, to, "UpdateTitleSlot", __LINE__);
-        else if (GetItemText(row, kColTransaction) == from)
-            SetItem(row, kColTransaction, to, "UpdateTitleSlot", __LINE__);
-        return;
-    }
-    LogMsg(LOG_ERROR, AREA_ALWAYS,
-           "UpdateTitleSlot() pid=%d tid=%d iPidFlag=%d Title=%s NOT FOUND!", int(pid), int(tid),
-           pidFlag, from);
-}
-
-void CAgentView::UpdateTitleSlot(uint32_t pid, uint32_t tid, const char* oldText,
-                                 const char* newText) {
-    UpdateTitleSlot(pid, tid, 0, oldText, newText);
-}
-
-void CAgentView::SetStatusBarText(const char* text) {
-    if (mainFrame_ && mainFrame_->status_bar())
-        mainFrame_->status_bar()->SetPaneText(0, text);
-}
-
-void CAgentView::SetInterestItem(int row, const char* text) {
-    SetItem(row, kColInterest, text, "SetInterestItem", __LINE__);
-}
-
-void CAgentView::SetSegmentItems(int row, uint32_t clientMs, float networkMs, uint32_t appMs) {
-    SetClientTime(row, clientMs);
-    SetNetworkTime(row, networkMs);
-    SetServerTime(row, appMs);
-}
-
-void CAgentView::InsertAbendRow(const AbendRow& r) {
-    if (InsertNewRow("Error") < 0)
-        return;
-    SetStatusItem(0, kColStatus, "Error", kRowImageError);
-    char key[32];
-    FormatRowKey(r.Pid, r.Tid, key, sizeof key);
-    SetItem(0, kColKey, key, "InsertAbendRow", __LINE__);
-    // Seconds since 1970 to the local time of day.
-    ULONGLONG ticks = (ULONGLONG(r.StartTime) + 11644473600ULL) * 10000000ULL;
-    FILETIME utc{DWORD(ticks), DWORD(ticks >> 32)};
-    FILETIME local{};
-    SYSTEMTIME st{};
-    char stamp[16];
-    if (FileTimeToLocalFileTime(&utc, &local) && FileTimeToSystemTime(&local, &st)) {
-        FormatTimeOfDay(st.wHour, st.wMinute, st.wSecond, stamp, sizeof stamp);
-        SetItem(0, kColTime, stamp, "InsertAbendRow", __LINE__);
-    } else {
-        SetTimeStamp();
-    }
-    SetConnectTime(0, 0);
-    SetDownloadTime(0, r.DownloadTime);
-    SetTotalTime(0, r.TotalTime);
-    SetBrowseTime(0, r.BrowseTime);
-    SetInitialInterestText(0);
-    SetCPI(0, 0.0f);
-    SetItem(0, kColExecutable, r.ExecutableName, "InsertAbendRow", __LINE__);
-    SetItem(0, kColTransaction, r.Transaction, "InsertAbendRow", __LINE__);
-    SetItem(0, kColTitle, r.Title, "InsertAbendRow", __LINE__);
-}
-
-// ---- finders ----
-
-int CAgentView::FindRow(uint32_t pid, uint32_t tid, bool processOnly,
-                        std::initializer_list<const char*> statuses) {
-    int count = GetRowCount();
-    for (int row = 0; row < count; ++row) {
-        std::string key = GetItemText(row, kColKey);
-        bool match =
-            processOnly ? KeyProcessMatches(key.c_str(), pid) : KeyMatches(key.c_str(), pid, tid);
-        if (!match)
-            continue;
-        if (statuses.size() == 0)
-            return row;
-        std::string status = GetItemText(row, kColStatus);
-        for (const char* s : statuses)
-            if (status == s)
-                return row;
-    }
-    return -1;
-}
-
-int CAgentView::FindActiveRow(uint32_t pid, uint32_t tid) {
-    int row = FindRow(pid, tid, false, {kStatusActive});
-    return row >= 0 ? row : FindActiveRowByPid(pid);
-}
-
-int CAgentView::FindActiveRowByPid(uint32_t pid) {
-    return FindRow(pid, 0, true, {kStatusActive});
-}
-
-int CAgentView::FindConnectingRow(uint32_t pid, uint32_t tid) {
-    return FindRow(pid, tid, false, {kStatusConnecting, kStatusDownloading});
-}
-
-int CAgentView::FindFtpRow(uint32_t pid, uint32_t tid) {
-    return FindRow(pid, tid, false, {kStatusFtping});
-}
-
-int CAgentView::FindLastRow(uint32_t pid, uint32_t tid) {
-    return FindRow(pid, tid, false, {});
-}
-
-int CAgentView::FindRowByPid(uint32_t pid) {
-    return FindRow(pid, 0, true, {});
-}
-
-int CAgentView::FindCompletedRow(uint32_t pid, uint32_t tid, uint32_t browseTime, int) {
-    int row = FindRow(pid, tid, false, {kStatusCompleted, kStatusInterrupted, kStatusStopped});
-    if (row >= 0)
-        SetBrowseTime(row, browseTime);
-    return row;
-}
-
 // ---- row actions ----
-
-int CAgentView::CompleteActiveRows(int start) {
-    int count = GetRowCount();
-    for (int row = start < 0 ? 0 : start; row < count; ++row) {
-        if (GetItemText(row, kColStatus) == kStatusActive) {
-            SetStatusItem(row, kColStatus, kStatusCompleted, kImageCompleted);
-            return row;
-        }
-    }
-    return -1;
-}
 
 void CAgentView::UpdateFtpTimes(uint32_t pid, uint32_t tid) {
     int row = FindFtpRow(pid, tid);
@@ -540,10 +284,10 @@ void CAgentView::OnInitialUpdate() {
         CNetInfo* net = host_.NetInfo();
         if (net) {
             IdentityTexts t;
-            CopyText(t.hostName, sizeof t.hostName, net->GetHostName());
-            CopyText(t.networkName, sizeof t.networkName, net->GetNetworkName());
-            CopyText(t.ipAddress, sizeof t.ipAddress, net->GetIpAddress());
-            CopyText(t.logonName, sizeof t.logonName, net->GetLogonName());
+            qor::CopyBounded(t.hostName, net->GetHostName());
+            qor::CopyBounded(t.networkName, net->GetNetworkName());
+            qor::CopyBounded(t.ipAddress, net->GetIpAddress());
+            qor::CopyBounded(t.logonName, net->GetLogonName());
             TakeIdentity(t);
         }
     } else if (!StartIPInfoThread()) {
@@ -611,13 +355,13 @@ DWORD CAgentView::IdentityThread(void* param) {
     std::memset(t.get(), 0, sizeof *t);
     auto alive = [&] { return g_viewAlive.load() == 1 && IsWindow(job->view); };
     if (alive())
-        CopyText(t->hostName, sizeof t->hostName, job->net->GetHostName());
+        qor::CopyBounded(t->hostName, job->net->GetHostName());
     if (alive())
-        CopyText(t->networkName, sizeof t->networkName, job->net->GetNetworkName());
+        qor::CopyBounded(t->networkName, job->net->GetNetworkName());
     if (alive())
-        CopyText(t->ipAddress, sizeof t->ipAddress, job->net->GetIpAddress());
+        qor::CopyBounded(t->ipAddress, job->net->GetIpAddress());
     if (alive())
-        CopyText(t->logonName, sizeof t->logonName, job->net->GetLogonName());
+        qor::CopyBounded(t->logonName, job->net->GetLogonName());
     if (!alive())
         return 0;
     if (PostMessageA(job->view, kIdentityReadyMessage, 0, reinterpret_cast<LPARAM>(t.get())))
@@ -626,10 +370,10 @@ DWORD CAgentView::IdentityThread(void* param) {
 }
 
 void CAgentView::TakeIdentity(const IdentityTexts& t) {
-    CopyText(hostName_, sizeof hostName_, t.hostName);
-    CopyText(networkName_, sizeof networkName_, t.networkName);
-    CopyText(ipAddress_, sizeof ipAddress_, t.ipAddress);
-    CopyText(logonName_, sizeof logonName_, t.logonName);
+    qor::CopyBounded(hostName_, t.hostName);
+    qor::CopyBounded(networkName_, t.networkName);
+    qor::CopyBounded(ipAddress_, t.ipAddress);
+    qor::CopyBounded(logonName_, t.logonName);
 }
 
 // ---- timer ----

@@ -6,7 +6,7 @@
 
 #include "list_view.h"
 #include "profile.h"
-#include "transaction_rows.h"
+#include "transaction_list.h"
 #include "view.h"
 #include "view_rules.h"
 
@@ -57,8 +57,6 @@ inline constexpr UINT kIdentityReadyMessage = WM_APP + 1;
 inline constexpr int kStatusImageBitmap = 131;
 inline constexpr int32_t kTaskbarIconBeep = 1008;
 inline constexpr int32_t kStateConnectFailed = 12;
-// How long a window of another program may take to give its title before it is passed over.
-inline constexpr UINT kWindowTextTimeoutMs = 250;
 
 struct IdentityTexts {
     char hostName[260];
@@ -67,7 +65,7 @@ struct IdentityTexts {
     char logonName[260];
 };
 
-class CAgentView : public qfw::View, public qor::TransactionRows {
+class CAgentView : public qfw::View, public qor::CellList {
 public:
     explicit CAgentView(AgentViewHost& host);
     ~CAgentView() override;
@@ -78,42 +76,9 @@ public:
     void OnInitialUpdate();
     HWND ListHwnd() const { return list_.hwnd(); }
 
-    // Rows and cells.
-    int InsertNewRow(const char* text);
-    void SetStatusItem(int row, int column, const char* text, int image);
-    void SetItem(int row, int column, const char* text, const char* label, int line);
-    std::string GetItemText(int row, int column) const;
+    // Rows and cells beyond the transaction list's.
     void DeleteRow(int row);
-    int GetRowCount() const;
-    void ClearView(int row);
-    void SetTimeStamp();
-    void SetInitialInterestText(int type);
-    void SetBrowseInterestText(int row, int index);
-    void SetConnectTime(int row, uint32_t ms);
-    void SetDownloadTime(int row, uint32_t ms);
-    void SetTotalTime(int row, uint32_t ms);
-    void SetBrowseTime(int row, uint32_t ms);
-    void SetClientTime(int row, uint32_t ms);
-    void SetServerTime(int row, uint32_t ms);
-    void SetNetworkTime(int row, float ms);
-    void SetCPI(int row, float index);
-    void SetModuleName(int row, const char* name);
-    void SetTitle(uint32_t pid, uint32_t tid, const char* title) override;
-    void SetTitle(uint32_t pid, uint32_t tid, const char* title, int pidFlag);
-    void UpdateTitleSlot(uint32_t pid, uint32_t tid, int pidFlag, const char* from, const char* to);
-    void SetStatusBarText(const char* text);
-
-    // Finders: the newest matching row, or -1.
-    int FindActiveRow(uint32_t pid, uint32_t tid);
-    int FindActiveRowByPid(uint32_t pid);
-    int FindConnectingRow(uint32_t pid, uint32_t tid);
-    int FindFtpRow(uint32_t pid, uint32_t tid);
-    int FindLastRow(uint32_t pid, uint32_t tid) override;
-    int FindRowByPid(uint32_t pid);
-    int FindCompletedRow(uint32_t pid, uint32_t tid, uint32_t browseTime, int pidFlag);
-
-    // Row actions.
-    int CompleteActiveRows(int start);
+    // The FTP row's and a failed page's times and states, from the host's store.
     void UpdateFtpTimes(uint32_t pid, uint32_t tid);
     void MarkFailed(uint32_t pid, uint32_t tid);
 
@@ -135,13 +100,7 @@ public:
     // Waits for the identity thread; the document calls it before it deletes CNetInfo.
     void EndIdentityThread();
 
-    // TransactionRows: what the store asks of the rows.
-    void SetStatusItem(int row, const char* text, int image) override;
-    void SetInterestItem(int row, const char* text) override;
-    void UpdateTitleSlot(uint32_t pid, uint32_t tid, const char* oldText,
-                         const char* newText) override;
-    void SetSegmentItems(int row, uint32_t clientMs, float networkMs, uint32_t appMs) override;
-    void InsertAbendRow(const qor::AbendRow& row) override;
+    // TransactionRows: the identity texts.
     const char* HostName() override { return hostName_; }
     const char* NetworkName() override { return networkName_; }
     const char* IpAddress() override { return ipAddress_; }
@@ -149,6 +108,13 @@ public:
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    // CellList: the list control's cells and the frame's status bar.
+    int InsertCellRow(const char* text, int image) override;
+    void SetCellImage(int row, int column, const char* text, int image) override;
+    void SetCellText(int row, int column, const char* text) override;
+    std::string CellText(int row, int column) const override;
+    int CellRowCount() const override;
+    void ShowStatusText(const char* text) override;
 
 private:
     int OnCreate();
@@ -166,9 +132,6 @@ private:
     void CheckMenu(UINT id, bool checked);
     bool MenuChecked(UINT id, bool fallback) const;
     HWND MainHwnd() const;
-    int FindRow(uint32_t pid, uint32_t tid, bool processOnly,
-                std::initializer_list<const char*> statuses);
-    void SetDuration(int row, int column, uint32_t ms);
     void CheckLostBrowsers();
     static DWORD IdentityThread(void* param);
 

@@ -48,11 +48,11 @@ public:
     // The document's transaction store (full keys, as the view has no pid flag).
     uint32_t GetDownloadTime(uint32_t pid, uint32_t tid) override {
         qor::CAgentData* s = Store();
-        return s ? s->GetDownloadTime(pid, tid, false) : 0;
+        return s ? s->GetDownloadTime({pid, tid, false}) : 0;
     }
     uint32_t GetResponseTime(uint32_t pid, uint32_t tid) override {
         qor::CAgentData* s = Store();
-        return s ? s->GetResponseTime(pid, tid, false) : 0;
+        return s ? s->GetResponseTime({pid, tid, false}) : 0;
     }
     void SetTransactionState(uint32_t pid, uint32_t tid, int32_t state) override {
         if (qor::CAgentData* s = Store())
@@ -60,11 +60,11 @@ public:
     }
     void ExcludeCheck(uint32_t pid, uint32_t tid) override {
         if (qor::CAgentData* s = Store())
-            s->ExcludeCheck(pid, tid, false);
+            s->ExcludeCheck({pid, tid, false});
     }
     void ProcessAliases(uint32_t pid, uint32_t tid) override {
         if (qor::CAgentData* s = Store())
-            s->ProcessAliases(pid, tid, false);
+            s->ProcessAliases({pid, tid, false});
     }
     static qor::CAgentData* Store() {
         CAgentApp* app = CAgentApp::Get();
@@ -141,6 +141,6 @@ void ReleaseCollectorNetInfo() {
     Host().ReleaseNetInfo();
 }
 
-qor::TransactionRows* CollectorRows() {
+qor::TransactionList* CollectorRows() {
     return ActiveView();
 }

@@ -14,10 +14,9 @@ void AppSdsErrors::SendError(int32_t code, const char* text) {
         app->SendError(code, text ? text : "");
 }
 
-CollectorSds::CollectorSds(CAgentData& store, const CBehaviorManager& modules, SharedMemory& shared,
-                           CNetInfo* net, const SdsOptions& options, const std::string& library)
-    : doc_(store, shared, options.enableResponseTime), echo_(net),
-      session_(modules, doc_, echo_, options, &errors_, library) {}
+CollectorSds::CollectorSds(StoreSdsDocument& doc, const CBehaviorManager& modules, CNetInfo* net,
+                           const SdsOptions& options, const std::string& library)
+    : doc_(doc), echo_(net), session_(modules, doc_, echo_, options, &errors_, library) {}
 
 void CollectorSds::Apply(const SdsOptions& options) {
     if (session_.SetOptions(options))

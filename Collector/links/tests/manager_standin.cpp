@@ -168,7 +168,8 @@ bool ManagerStandIn::WaitForRecordWith(const std::string& part, DWORD ms) {
 
 bool ManagerStandIn::WaitForAccepted(size_t n, DWORD ms) {
     std::unique_lock<std::mutex> g(lock_);
-    return changed_.wait_for(g, std::chrono::milliseconds(ms), [&] { return records_.size() >= n; });
+    return changed_.wait_for(g, std::chrono::milliseconds(ms),
+                             [&] { return records_.size() >= n; });
 }
 
 bool ManagerStandIn::WaitForAllComplete(DWORD ms) {

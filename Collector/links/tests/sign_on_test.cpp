@@ -71,8 +71,8 @@ TEST(SignOn, RetriesEveryThirtySecondsInOneSecondSteps) {
     SignOnRun r;
     r.peer.results = {{-2, false}, {-1, false}, {-3, false}};
     r.Go();
-    EXPECT_EQ(r.peer.sent, (std::vector<std::string>{"status 1", "status 2", "status 3",
-                                                     "status 4", "settings"}));
+    EXPECT_EQ(r.peer.sent, (std::vector<std::string>{"status 1", "status 2", "status 3", "status 4",
+                                                     "settings"}));
     EXPECT_EQ(r.peer.pauses, 3 * 30);
 }
 

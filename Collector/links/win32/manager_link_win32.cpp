@@ -80,12 +80,13 @@ int ManagerLink::Send(const std::string& text, bool wait, bool* newSettings) {
     c.socket() = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (c.socket() == INVALID_SOCKET ||
         connect(c.socket(), reinterpret_cast<const sockaddr*>(&to), sizeof to) == SOCKET_ERROR) {
-        LogMsg(LOG_ERROR, AREA_ALWAYS, "App::Send() - Cannot connect to Client: connect() failed: %d",
-               WSAGetLastError());
+        LogMsg(LOG_ERROR, AREA_ALWAYS,
+               "App::Send() - Cannot connect to Client: connect() failed: %d", WSAGetLastError());
         return kSendNoConnect;
     }
     if (!SendAll(c.socket(), text)) {
-        LogMsg(LOG_ERROR, AREA_ALWAYS, "App::Send() - send() failed: error %d\n", WSAGetLastError());
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "App::Send() - send() failed: error %d\n",
+               WSAGetLastError());
         return kSendFailed;
     }
     if (!wait)

@@ -104,9 +104,10 @@ TEST(AboutDialog, TextsFontsPicturesAndLinks) {
                 SendDlgItemMessageA(d, IDC_PRODUCT_PICTURE, STM_GETIMAGE, IMAGE_BITMAP, 0));
             for (int id : {IDC_WEB_LINK, IDC_MAIL_LINK})
                 SendDlgItemMessageA(d, id, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-            cursorAnswer = SendDlgItemMessageA(d, IDC_WEB_LINK, WM_SETCURSOR,
-                                               reinterpret_cast<WPARAM>(GetDlgItem(d, IDC_WEB_LINK)),
-                                               MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+            cursorAnswer =
+                SendDlgItemMessageA(d, IDC_WEB_LINK, WM_SETCURSOR,
+                                    reinterpret_cast<WPARAM>(GetDlgItem(d, IDC_WEB_LINK)),
+                                    MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
             mailBefore = TextOf(dlg.mail_link.hwnd());
             dlg.mail_link.FlashText(true);
             return true;

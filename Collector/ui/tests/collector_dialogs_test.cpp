@@ -4,6 +4,9 @@
 // tray icon and the hook trace block (which keeps the trace settings that the ADMIN mode's
 // resets removed from the record) are checked. Help, About (57664) and the list's Authors
 // command (32786) open their dialogs over the main window.
+// Before windows.h (agent_app.h brings it): the manager stand-in speaks Winsock 2.
+#include <winsock2.h>
+
 #include "agent_app.h"
 #include "agent_log_control.h"
 #include "main_frame.h"
@@ -15,6 +18,7 @@
 #include "ui_calls.h"
 
 #include "collector_profile.h"
+#include "manager_standin.h"
 
 #include <gtest/gtest.h>
 
@@ -86,11 +90,20 @@ TEST(CollectorDialogs, PreferencesOkWritesTheFileAndTheCollectorTakesTheNewSetti
         std::ofstream f("QorAgent.Set", std::ios::binary);
         f.write(reinterpret_cast<const char*>(&stored), sizeof stored);
     }
+    // A manager that answers "#OK": the start's sign-on ends after its settings record, so
+    // OK's sign-on is a new one.
+    manager_test::ManagerStandIn manager;
+    ASSERT_TRUE(manager.listening());
+    qor::AgentRunState().mgrClientPortOverride = manager.port();
     auto app = std::make_unique<CAgentApp>();
     ASSERT_TRUE(app->InitApplication());
     ASSERT_TRUE(app->InitInstance());
     ASSERT_NE(app->MainFrame(), nullptr);
     EXPECT_FALSE(app->tray_icon_added());
+    ASSERT_TRUE(manager.WaitForRecords(2, 10000));
+    for (int i = 0; i < 100 && app->signon_state() != 0; ++i)
+        Sleep(50);
+    ASSERT_EQ(app->signon_state(), 0);
     const std::string log = std::string(qor::AgentLog().folder) + "\\QorAgent.log";
     const size_t logStart = ReadBytes(log).size();
 
@@ -123,8 +136,8 @@ TEST(CollectorDialogs, PreferencesOkWritesTheFileAndTheCollectorTakesTheNewSetti
 
     EXPECT_EQ(sheetOwner, app->main_hwnd());
     EXPECT_TRUE(disabledMain);
-    EXPECT_EQ(tabs, (std::vector<std::string>{"General", "Taskbar Icon", "Transaction", "History Log",
-                                              "R/3 ID Collection", "Segmentation"}));
+    EXPECT_EQ(tabs, (std::vector<std::string>{"General", "Taskbar Icon", "Transaction",
+                                              "History Log", "R/3 ID Collection", "Segmentation"}));
     EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(app->preferences_open());
 
@@ -135,13 +148,17 @@ TEST(CollectorDialogs, PreferencesOkWritesTheFileAndTheCollectorTakesTheNewSetti
     want.word[qor::sw::HOOK_TRACE_LEVEL] = 1;
     want.word[qor::sw::HOOK_AREA_MASK] = 0;
     want.word[qor::sw::AGENT_AREA_MASK] = 0;
-    EXPECT_EQ(ReadBytes("QorAgent.Set"), std::string(reinterpret_cast<const char*>(&want), sizeof want));
+    EXPECT_EQ(ReadBytes("QorAgent.Set"),
+              std::string(reinterpret_cast<const char*>(&want), sizeof want));
     EXPECT_EQ(app->settings().GetMaxDisplayLines(), 40);
 
     const std::string lines = ReadBytes(log).substr(logStart);
     EXPECT_NE(lines.find("Changing Collector settings locally..."), std::string::npos) << lines;
     EXPECT_NE(lines.find("Refreshing application data..Msg("), std::string::npos) << lines;
     EXPECT_NE(lines.find("SignOnThread TID="), std::string::npos) << lines;
+    // The new sign-on reports the status again.
+    ASSERT_TRUE(manager.WaitForRecords(3, 10000));
+    EXPECT_EQ(manager.Texts()[2].rfind("QOR_STATUS^", 0), 0u) << manager.Texts()[2];
     EXPECT_TRUE(app->tray_icon_added());
     EXPECT_NE(lines.find("Tray icon "), std::string::npos) << lines;
 
@@ -176,7 +193,8 @@ TEST(CollectorDialogs, AboutAndAuthorsCommandsOpenTheirDialogs) {
         UINT command;
         const char* caption;
     };
-    for (const Row& row : {Row{ID_APP_ABOUT, "About Tarnex Collector"}, Row{32786, "Tarnex Authors"}}) {
+    for (const Row& row :
+         {Row{ID_APP_ABOUT, "About Tarnex Collector"}, Row{32786, "Tarnex Authors"}}) {
         HWND dialog = nullptr, owner = nullptr;
         g_steps = {[&] {
             dialog = FindWindowA(nullptr, row.caption);

@@ -14,10 +14,10 @@ struct FakeControl {
     bool checked = false;
     bool enabled = true;
     bool visible = true;
-    std::vector<std::string> list;          // drop-down entries
+    std::vector<std::string> list; // drop-down entries
     int selection = -1;
     std::vector<std::pair<std::string, bool>> checks; // check-list entries
-    bool made = false;                      // made at run time
+    bool made = false;                                // made at run time
     qfw::ItemRect rect;
 };
 

@@ -15,11 +15,23 @@ namespace {
 using namespace qor;
 using namespace qor::prefs;
 
-enum class Page { General, Taskbar, Transaction, History, Sap, Citrix, Segmentation, Tn3270, Debug, Trace };
+enum class Page {
+    General,
+    Taskbar,
+    Transaction,
+    History,
+    Sap,
+    Citrix,
+    Segmentation,
+    Tn3270,
+    Debug,
+    Trace
+};
 
 const char* Name(Page p) {
-    static const char* const names[] = {"General", "Taskbar", "Transaction", "History", "Sap",
-                                        "Citrix", "Segmentation", "Tn3270", "Debug", "Trace"};
+    static const char* const names[] = {"General", "Taskbar", "Transaction",  "History",
+                                        "Sap",     "Citrix",  "Segmentation", "Tn3270",
+                                        "Debug",   "Trace"};
     return names[static_cast<int>(p)];
 }
 
@@ -63,16 +75,26 @@ struct SegmentationDriver : PageDriver<SegmentationPage> {
 
 std::unique_ptr<Driver> Make(Page p) {
     switch (p) {
-    case Page::General: return std::make_unique<PlainDriver<GeneralPage>>();
-    case Page::Taskbar: return std::make_unique<PlainDriver<TaskbarPage>>();
-    case Page::Transaction: return std::make_unique<TransactionDriver>();
-    case Page::History: return std::make_unique<PlainDriver<HistoryPage>>();
-    case Page::Sap: return std::make_unique<PlainDriver<SapPage>>();
-    case Page::Citrix: return std::make_unique<CitrixDriver>();
-    case Page::Segmentation: return std::make_unique<SegmentationDriver>();
-    case Page::Tn3270: return std::make_unique<Tn3270Driver>();
-    case Page::Debug: return std::make_unique<PlainDriver<DebugPage>>();
-    case Page::Trace: return std::make_unique<PlainDriver<TracePage>>();
+    case Page::General:
+        return std::make_unique<PlainDriver<GeneralPage>>();
+    case Page::Taskbar:
+        return std::make_unique<PlainDriver<TaskbarPage>>();
+    case Page::Transaction:
+        return std::make_unique<TransactionDriver>();
+    case Page::History:
+        return std::make_unique<PlainDriver<HistoryPage>>();
+    case Page::Sap:
+        return std::make_unique<PlainDriver<SapPage>>();
+    case Page::Citrix:
+        return std::make_unique<CitrixDriver>();
+    case Page::Segmentation:
+        return std::make_unique<SegmentationDriver>();
+    case Page::Tn3270:
+        return std::make_unique<Tn3270Driver>();
+    case Page::Debug:
+        return std::make_unique<PlainDriver<DebugPage>>();
+    case Page::Trace:
+        return std::make_unique<PlainDriver<TracePage>>();
     }
     return nullptr;
 }
@@ -95,11 +117,19 @@ struct Fixture {
     }
     void Do(Act a, int id, const std::string& text = "") {
         switch (a) {
-        case Act::Type: items.Type(id, text); return;
-        case Act::Click: items.Click(id); break;
-        case Act::Radio: break; // the page's handler checks buttons that do not check themselves
-        case Act::Press: break;
-        case Act::Select: items.At(id).selection = std::stoi(text); return;
+        case Act::Type:
+            items.Type(id, text);
+            return;
+        case Act::Click:
+            items.Click(id);
+            break;
+        case Act::Radio:
+            break; // the page's handler checks buttons that do not check themselves
+        case Act::Press:
+            break;
+        case Act::Select:
+            items.At(id).selection = std::stoi(text);
+            return;
         }
         driver->Logic().Command(items, id);
     }
@@ -231,7 +261,8 @@ TEST(PreferencePages, EachControlSetsItsWord) {
         {Page::Segmentation, Act::Click, IDC_SEGMENTATION_ENABLE, "", sw::ENABLE_RESPONSE_TIME, 0},
         {Page::Segmentation, Act::Type, IDC_PING_SIZE, "700", sw::PING_SIZE, 700},
         {Page::Segmentation, Act::Type, IDC_PING_FREQ, "60", sw::PING_FREQ, 60},
-        {Page::Segmentation, Act::Click, IDC_SEGMENT_DEBUG_SHOW, "", sw::DISPLAY_DEBUG_SEGMENTATION, 1},
+        {Page::Segmentation, Act::Click, IDC_SEGMENT_DEBUG_SHOW, "", sw::DISPLAY_DEBUG_SEGMENTATION,
+         1},
         {Page::Segmentation, Act::Click, IDC_SEGMENT_DEBUG_LOG, "", sw::LOG_DEBUG_SEGMENTATION, 1},
         {Page::Tn3270, Act::Click, IDC_TN3270_DISABLE, "", sw::DISABLE_TN3270, 1},
         {Page::Tn3270, Act::Click, IDC_TN3270_TRACE_IO, "", sw::TN3270_TRACE_IO, 1},
@@ -260,7 +291,11 @@ TEST(PreferencePages, EachControlSetsItsWord) {
         Fixture f(row.page, before);
         if (row.act == Act::Radio) {
             const int first = row.control >= 1083 ? 1083 : row.control >= 1032 ? 1032 : 1007;
-            AutoRadio(f.items, first, first == 1083 ? 1087 : first == 1032 ? 1033 : 1009, row.control);
+            AutoRadio(f.items, first,
+                      first == 1083   ? 1087
+                      : first == 1032 ? 1033
+                                      : 1009,
+                      row.control);
         }
         f.Do(row.act, row.control, row.text);
         ASSERT_TRUE(f.Ok(after)) << i;
@@ -297,8 +332,8 @@ TEST(PreferencePages, StoredRadioOutsideItsGroupChecksNothingAndStoresZero) {
 TEST(PreferencePages, HistoryMasterSwitchGreysTheOthersAndRestoresByTheirBoxes) {
     SettingsRecord r = Defaults(); // exclude-short on, auto-delete off
     Fixture f(Page::History, r);
-    const int others[] = {IDC_IEA_ENABLE,   IDC_EXCLUDE_SHORT,   IDC_HISTORY_NO_LOGON,
-                          IDC_EXCLUDE_MSECS_AFTER, IDC_AUTO_DELETE, IDC_LOG_DAYS_BEFORE,
+    const int others[] = {IDC_IEA_ENABLE,          IDC_EXCLUDE_SHORT, IDC_HISTORY_NO_LOGON,
+                          IDC_EXCLUDE_MSECS_AFTER, IDC_AUTO_DELETE,   IDC_LOG_DAYS_BEFORE,
                           IDC_LOG_DAYS_AFTER};
     EXPECT_TRUE(f.items.At(IDC_EXCLUDE_MSECS).enabled);
     EXPECT_FALSE(f.items.At(IDC_LOG_DAYS).enabled);
@@ -361,8 +396,8 @@ TEST(PreferencePages, EnableRulesOfTheOtherPages) {
         uint8_t running;
         bool boxes, disableBox;
     };
-    const TnRow tn[] = {{0, 1, true, true}, {1, 1, false, true}, {0, 0, false, false},
-                        {1, 0, false, false}};
+    const TnRow tn[] = {
+        {0, 1, true, true}, {1, 1, false, true}, {0, 0, false, false}, {1, 0, false, false}};
     for (const TnRow& row : tn) {
         Tn3270Page p;
         SettingsRecord rr = Defaults();
@@ -412,14 +447,17 @@ TEST(PreferencePages, ChecksKeepThePage) {
     };
     const Row rows[] = {
         {Page::Citrix, true, IDC_MAX_COUNT, "0", "Please enter an integer between 1 and 99999."},
-        {Page::Citrix, true, IDC_MAX_COUNT, "100000", "Please enter an integer between 1 and 99999."},
+        {Page::Citrix, true, IDC_MAX_COUNT, "100000",
+         "Please enter an integer between 1 and 99999."},
         {Page::Citrix, true, IDC_MAX_COUNT, "12a", "Please enter a positive integer."},
         {Page::Citrix, true, IDC_MAX_COUNT, "99999", nullptr},
         {Page::Citrix, true, IDC_MAX_COUNT, "1", nullptr},
         // Hidden, the maximum cannot be seen nor corrected: it is not checked.
         {Page::Citrix, false, IDC_MAX_COUNT, "0", nullptr},
-        {Page::General, false, IDC_COLLECTOR_PORT, "70000", "Please enter an integer between 1 and 65535."},
-        {Page::General, false, IDC_MGRCLIENT_PORT, "0", "Please enter an integer between 1 and 65535."},
+        {Page::General, false, IDC_COLLECTOR_PORT, "70000",
+         "Please enter an integer between 1 and 65535."},
+        {Page::General, false, IDC_MGRCLIENT_PORT, "0",
+         "Please enter an integer between 1 and 65535."},
         {Page::General, false, IDC_MGRCLIENT_PORT, "", "Please enter a positive integer."},
         {Page::General, false, IDC_COLLECTOR_PORT, "1", nullptr},
         {Page::General, false, IDC_MGRCLIENT_PORT, "65535", nullptr},
@@ -525,7 +563,8 @@ TEST(PreferencePages, CodePageList) {
         int pick;     // the user's choice, -1 none
         int32_t word;
     };
-    const Row rows[] = {{4, 4, -1, 4}, {25, -1, -1, 25}, {-1, -1, -1, -1}, {25, -1, 7, 7}, {18, 18, 0, 0}};
+    const Row rows[] = {
+        {4, 4, -1, 4}, {25, -1, -1, 25}, {-1, -1, -1, -1}, {25, -1, 7, 7}, {18, 18, 0, 0}};
     for (const Row& row : rows) {
         SettingsRecord r = Defaults();
         r.word[sw::TN_3270_HOST_LANGUAGE] = row.stored;

@@ -133,17 +133,37 @@ TEST(PreferencesCommand, PageSetsByConfiguration) {
         std::vector<PageId> pages;
     };
     const Row rows[] = {
-        {"plain", false, false, false, kModeAdmin,
+        {"plain",
+         false,
+         false,
+         false,
+         kModeAdmin,
          {P::General, P::Taskbar, P::Transaction, P::History, P::Sap, P::Segmentation}},
-        {"terminal option", false, false, true, kModeAdmin,
+        {"terminal option",
+         false,
+         false,
+         true,
+         kModeAdmin,
          {P::General, P::Taskbar, P::Transaction, P::History, P::Sap, P::Segmentation, P::Tn3270}},
-        {"Citrix", true, true, true, kModeAdmin,
+        {"Citrix",
+         true,
+         true,
+         true,
+         kModeAdmin,
          {P::General, P::Taskbar, P::Transaction, P::History, P::Sap, P::Citrix, P::Segmentation}},
         // The library alone, on a session that is no Citrix session: the flag is left alone.
-        {"Citrix library only", true, false, true, 1,
+        {"Citrix library only",
+         true,
+         false,
+         true,
+         1,
          {P::General, P::Taskbar, P::Transaction, P::History, P::Sap, P::Citrix, P::Segmentation,
           P::Tn3270}},
-        {"DEBUG", false, false, false, kModeDebug,
+        {"DEBUG",
+         false,
+         false,
+         false,
+         kModeDebug,
          {P::General, P::Taskbar, P::Transaction, P::History, P::Sap, P::Segmentation, P::Debug,
           P::Trace}},
     };
@@ -217,9 +237,10 @@ TEST(PreferencesCommand, TraceEntriesCompareAllTenSlotsBounded) {
     std::memset(r.TracedModuleBytes(4), 'A', kTracedModuleNameSize);
     PutName(r, 5, "B");
     const std::string a32(32, 'A');
-    const auto e = TraceEntries(r, {"CALC.EXE", "WORD.EXE", "NOTEPAD.EXE", "notepad.exe", a32, a32 + "B"});
-    EXPECT_EQ(e, (std::vector<std::string>{"1CALC.EXE", "0WORD.EXE", "1NOTEPAD.EXE",
-                                           "0notepad.exe", "1" + a32, "0" + a32 + "B"}));
+    const auto e =
+        TraceEntries(r, {"CALC.EXE", "WORD.EXE", "NOTEPAD.EXE", "notepad.exe", a32, a32 + "B"});
+    EXPECT_EQ(e, (std::vector<std::string>{"1CALC.EXE", "0WORD.EXE", "1NOTEPAD.EXE", "0notepad.exe",
+                                           "1" + a32, "0" + a32 + "B"}));
 }
 
 TEST(PreferencesCommand, TwelveTracedModulesStoreTenAndTellOfTwo) {
@@ -332,7 +353,8 @@ TEST(PreferencesCommand, AChangedWordReloadsInOrderAndNoChangeOnlyWrites) {
         {"no change", nullptr, true, false},
         {"word 3", [](Sheet& s) { s.general.maxDisplayLines = 30; }, true, true},
         {"word 8", [](Sheet& s) { s.taskbar.taskbarIcon = 1009; }, true, true},
-        {"word 3 without a document", [](Sheet& s) { s.general.maxDisplayLines = 30; }, false, false},
+        {"word 3 without a document", [](Sheet& s) { s.general.maxDisplayLines = 30; }, false,
+         false},
     };
     for (const Row& row : rows) {
         FakeHost h;
@@ -342,12 +364,13 @@ TEST(PreferencesCommand, AChangedWordReloadsInOrderAndNoChangeOnlyWrites) {
         ClearLog();
         RunPreferences(h, s.pages, s);
         EXPECT_TRUE(h.fileWritten) << row.name;
-        const std::vector<std::string> reload = {"ReadConfigFile", "WriteConfigFile", "ReadSettings",
-                                                 "LoadApplicationData", "StartSignOnThread",
-                                                 "ResetTrayIcon"};
+        const std::vector<std::string> reload = {"ReadConfigFile",    "WriteConfigFile",
+                                                 "ReadSettings",      "LoadApplicationData",
+                                                 "StartSignOnThread", "ResetTrayIcon"};
         const std::vector<std::string> plain = {"ReadConfigFile", "WriteConfigFile"};
         EXPECT_EQ(h.calls, row.reload ? reload : plain) << row.name;
-        EXPECT_EQ(testlog::Contains("Changing Collector settings locally..."), row.reload) << row.name;
+        EXPECT_EQ(testlog::Contains("Changing Collector settings locally..."), row.reload)
+            << row.name;
     }
 }
 

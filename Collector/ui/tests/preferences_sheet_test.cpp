@@ -122,7 +122,8 @@ struct SheetTest : ::testing::Test {
         return reinterpret_cast<HWND>(SendMessageA(Sheet(), PSM_GETCURRENTPAGEHWND, 0, 0));
     }
     static int PageIndex() {
-        return static_cast<int>(SendMessageA(Sheet(), PSM_HWNDTOINDEX, reinterpret_cast<WPARAM>(Page()), 0));
+        return static_cast<int>(
+            SendMessageA(Sheet(), PSM_HWNDTOINDEX, reinterpret_cast<WPARAM>(Page()), 0));
     }
     static std::vector<std::string> Tabs() { return qfw::PropertySheet::PageCaptions(Sheet()); }
     static void Select(int i) { SendMessageA(Sheet(), PSM_SETCURSEL, i, 0); }
@@ -190,37 +191,58 @@ TEST_F(SheetTest, EachControlSetsItsWordThroughTheSheet) {
     const Row rows[] = {
         {0, {{Int, IDC_MAX_LINES, 77}}, {{sw::MAX_DISPLAY_LINES, 77}}},
         {0, {{Click_, IDC_RESOLVE_NAMES, 0}}, {{sw::RESOLVE_SERVER_NAMES, 1}}},
-        {0, {{Int, IDC_COLLECTOR_PORT, 6001}, {Int, IDC_MGRCLIENT_PORT, 9300}},
+        {0,
+         {{Int, IDC_COLLECTOR_PORT, 6001}, {Int, IDC_MGRCLIENT_PORT, 9300}},
          {{sw::COLLECTOR_PORT, 6001}, {sw::MGRCLIENT_PORT, 9300}}},
         {1, {{Click_, IDC_TASKBAR_FULL, 0}}, {{sw::TASKBAR_ICON, 1009}}},
         {2, {{Click_, IDC_TITLE_WORKFLOW, 0}}, {{sw::TITLE_STYLE, 1032}}},
         {2, {{Click_, IDC_REVERSE_TITLES, 0}}, {{sw::REVERSE_TITLES, 1}}},
-        {2, {{Click_, IDC_URL_ALL, 0}, {Click_, IDC_IE5_SUPPORT, 0}},
+        {2,
+         {{Click_, IDC_URL_ALL, 0}, {Click_, IDC_IE5_SUPPORT, 0}},
          {{sw::FRAMES_URL_SELECT, 1063}, {sw::ENABLE_IE5_SUPPORT, 1}}},
         {3, {{Click_, IDC_HISTORY_ENABLE, 0}}, {{sw::ENABLE_HISTORY_LOG, 0}}},
         {3, {{Click_, IDC_HISTORY_NO_LOGON, 0}}, {{sw::HISTORY_EXCLUDE_LOGONID, 1}}},
-        {3, {{Click_, IDC_AUTO_DELETE, 0}, {Int, IDC_LOG_DAYS, 30}},
+        {3,
+         {{Click_, IDC_AUTO_DELETE, 0}, {Int, IDC_LOG_DAYS, 30}},
          {{sw::AUTO_DELETE_LOG, 1}, {sw::LOG_FILE_DAYS, 30}}},
-        {3, {{Click_, IDC_IEA_ENABLE, 0}, {Int, IDC_EXCLUDE_MSECS, 75}, {Click_, IDC_EXCLUDE_SHORT, 0}},
+        {3,
+         {{Click_, IDC_IEA_ENABLE, 0},
+          {Int, IDC_EXCLUDE_MSECS, 75},
+          {Click_, IDC_EXCLUDE_SHORT, 0}},
          {{sw::ENABLE_IEA, 0}, {sw::EXCLUDE_MSECS, 75}, {sw::EXCLUDE_MSECS_FLAG, 0}}},
-        {4, {{Click_, IDC_SAP_DISABLE, 0}, {Click_, IDC_SAP_USER, 0}},
+        {4,
+         {{Click_, IDC_SAP_DISABLE, 0}, {Click_, IDC_SAP_USER, 0}},
          {{sw::SAP_GUI_ID_DISABLE, 0}, {sw::SAP_GUI_ID_SELECTION, 1085}}},
-        {5, {{Int, IDC_TRAN_THRESHOLD, 5}, {Int, IDC_MESSAGE_SIZE, 512}, {Int, IDC_MAX_COUNT, 50}},
+        {5,
+         {{Int, IDC_TRAN_THRESHOLD, 5}, {Int, IDC_MESSAGE_SIZE, 512}, {Int, IDC_MAX_COUNT, 50}},
          {{sw::TRAN_THREASHOLD, 5}, {sw::MESSAGE_SIZE, 512}, {sw::CITRIX_MAX_USER_COUNT, 50}}},
-        {6, {{Int, IDC_PING_SIZE, 700}, {Int, IDC_PING_FREQ, 60}, {Click_, IDC_SEGMENT_DEBUG_SHOW, 0}},
+        {6,
+         {{Int, IDC_PING_SIZE, 700}, {Int, IDC_PING_FREQ, 60}, {Click_, IDC_SEGMENT_DEBUG_SHOW, 0}},
          {{sw::PING_SIZE, 700}, {sw::PING_FREQ, 60}, {sw::DISPLAY_DEBUG_SEGMENTATION, 1}}},
-        {6, {{Click_, IDC_SEGMENT_DEBUG_LOG, 0}, {Click_, IDC_SEGMENTATION_ENABLE, 0}},
+        {6,
+         {{Click_, IDC_SEGMENT_DEBUG_LOG, 0}, {Click_, IDC_SEGMENTATION_ENABLE, 0}},
          {{sw::LOG_DEBUG_SEGMENTATION, 1}, {sw::ENABLE_RESPONSE_TIME, 0}}},
-        {7, {{Click_, IDC_TN3270_TRACE_IO, 0}, {Click_, IDC_TN3270_RULE, 0}, {Combo, IDC_HOST_CODE_PAGE, 3}},
+        {7,
+         {{Click_, IDC_TN3270_TRACE_IO, 0},
+          {Click_, IDC_TN3270_RULE, 0},
+          {Combo, IDC_HOST_CODE_PAGE, 3}},
          {{sw::TN3270_TRACE_IO, 1}, {sw::TN3270_RULE, 1}, {sw::TN_3270_HOST_LANGUAGE, 3}}},
         {7, {{Click_, IDC_TN3270_DISABLE, 0}}, {{sw::DISABLE_TN3270, 1}}},
-        {8, {{Click_, IDC_LOG_STATUS_MSG, 0}, {Int, IDC_UPDATE_SYMPATHY, 60}},
+        {8,
+         {{Click_, IDC_LOG_STATUS_MSG, 0}, {Int, IDC_UPDATE_SYMPATHY, 60}},
          {{sw::LOG_STATUS_MSG, 1}, {sw::UPDATE_SYMPATHY_TIME, 60}}},
-        {8, {{Int, IDC_INPUT_SYMPATHY, 20}, {Int, IDC_FOCUS_SYMPATHY, 5}, {Click_, IDC_SYMPATHY_DEFAULTS, 0}},
+        {8,
+         {{Int, IDC_INPUT_SYMPATHY, 20},
+          {Int, IDC_FOCUS_SYMPATHY, 5},
+          {Click_, IDC_SYMPATHY_DEFAULTS, 0}},
          {}},
-        {9, {{Click_, IDC_AGENT_INFO, 0}, {Click_, IDC_HOOK_PATH, 0}},
+        {9,
+         {{Click_, IDC_AGENT_INFO, 0}, {Click_, IDC_HOOK_PATH, 0}},
          {{sw::AGENT_TRACE_LEVEL, 2}, {sw::HOOK_TRACE_LEVEL, 3}}},
-        {9, {{Click_, IDC_AGENT_DATA, 0}, {Click_, IDC_HOOK_FUNCTIONS, 0}, {Entry, IDC_TRACE_MODULES, 1}},
+        {9,
+         {{Click_, IDC_AGENT_DATA, 0},
+          {Click_, IDC_HOOK_FUNCTIONS, 0},
+          {Entry, IDC_TRACE_MODULES, 1}},
          {{sw::AGENT_AREA_MASK, 1}, {sw::HOOK_AREA_MASK, 0x40}, {sw::TRACED_MODULE_COUNT, 1}}},
     };
     SettingsRecord defaults;
@@ -235,9 +257,15 @@ TEST_F(SheetTest, EachControlSetsItsWordThroughTheSheet) {
                  shown = PageIndex();
                  for (const Action& a : row.actions) {
                      switch (a.kind) {
-                     case Click_: Click(a.id); break;
-                     case Int: SetInt(a.id, a.value); break;
-                     case Combo: SendDlgItemMessageA(Page(), a.id, CB_SETCURSEL, a.value, 0); break;
+                     case Click_:
+                         Click(a.id);
+                         break;
+                     case Int:
+                         SetInt(a.id, a.value);
+                         break;
+                     case Combo:
+                         SendDlgItemMessageA(Page(), a.id, CB_SETCURSEL, a.value, 0);
+                         break;
                      case Entry: {
                          HWND list = GetDlgItem(Page(), a.id);
                          RECT r{};
@@ -283,8 +311,10 @@ TEST_F(SheetTest, RefusedPageKeepsThePageAndTheSheet) {
         int word;
     };
     const Row rows[] = {
-        {5, IDC_MAX_COUNT, 0, 12, "Please enter an integer between 1 and 99999.", sw::CITRIX_MAX_USER_COUNT},
-        {0, IDC_COLLECTOR_PORT, 70000, 6001, "Please enter an integer between 1 and 65535.", sw::COLLECTOR_PORT},
+        {5, IDC_MAX_COUNT, 0, 12, "Please enter an integer between 1 and 99999.",
+         sw::CITRIX_MAX_USER_COUNT},
+        {0, IDC_COLLECTOR_PORT, 70000, 6001, "Please enter an integer between 1 and 65535.",
+         sw::COLLECTOR_PORT},
     };
     for (const Row& row : rows) {
         DeleteFileA(host->SettingsPath().c_str());
@@ -312,7 +342,8 @@ TEST_F(SheetTest, RefusedPageKeepsThePageAndTheSheet) {
         EXPECT_EQ(g_boxes[0], row.message);
         EXPECT_EQ(g_boxes[1], row.message);
         EXPECT_FALSE(leftOpen);
-        EXPECT_EQ(RecordOf(ReadFile(host->SettingsPath())).word[row.word], static_cast<int32_t>(row.good));
+        EXPECT_EQ(RecordOf(ReadFile(host->SettingsPath())).word[row.word],
+                  static_cast<int32_t>(row.good));
     }
 }
 
@@ -355,7 +386,8 @@ TEST_F(SheetTest, SecondCommandWhileOpenOnlyBeeps) {
     size_t sheets = 0;
     Run({[&] { PostMessageA(owner, WM_COMMAND, kPreferencesCommand, 0); },
          [&] {
-             EnumThreadWindows(GetCurrentThreadId(), CountSheets, reinterpret_cast<LPARAM>(&sheets));
+             EnumThreadWindows(GetCurrentThreadId(), CountSheets,
+                               reinterpret_cast<LPARAM>(&sheets));
              Cancel();
          }});
     EXPECT_EQ(sheets, 1u);

@@ -34,9 +34,11 @@ LRESULT CALLBACK OwnerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     const std::vector<std::string> captions = qfw::PropertySheet::PageCaptions(sheet);
     for (size_t i = 0; i < captions.size(); ++i) {
         SendMessageA(sheet, PSM_SETCURSEL, i, 0);
-        RedrawWindow(sheet, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        RedrawWindow(sheet, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         char name[80];
-        std::snprintf(name, sizeof name, "%02u-%s", static_cast<unsigned>(i + 1), captions[i].c_str());
+        std::snprintf(name, sizeof name, "%02u-%s", static_cast<unsigned>(i + 1),
+                      captions[i].c_str());
         if (!Shot(name, qor::prefs::kSheetCaption))
             break;
     }
@@ -60,7 +62,8 @@ HINSTANCE NoOpen(HWND, const char* file, const char*) {
 template <class D> class ShotDialog : public D {
 public:
     template <class... A>
-    ShotDialog(const char* name, DWORD settleMs, A... a) : D(a...), name_(name), settle_(settleMs) {}
+    ShotDialog(const char* name, DWORD settleMs, A... a)
+        : D(a...), name_(name), settle_(settleMs) {}
 
 protected:
     BOOL OnInitDialog() override {

@@ -45,8 +45,7 @@ struct QueryLibrary : ::testing::Test {
     std::unique_ptr<test_folders::ScratchFolder> scratch;
     std::string work;
 
-    template <typename F>
-    void Bind(F& f, const char* name, int ordinal) {
+    template <typename F> void Bind(F& f, const char* name, int ordinal) {
         FARPROC byName = GetProcAddress(dll, name);
         FARPROC byOrdinal = GetProcAddress(dll, MAKEINTRESOURCEA(ordinal));
         ASSERT_NE(byName, nullptr) << name;
@@ -96,15 +95,18 @@ TEST_F(QueryLibrary, CallingConventions) {
         const void* entry;
         uint32_t popped;
     } cases[] = {
-        {reinterpret_cast<const void*>(rqPort), 0},     {reinterpret_cast<const void*>(requestPort), 0},
-        {reinterpret_cast<const void*>(s3Flag), 0},     {reinterpret_cast<const void*>(server0), 0},
-        {reinterpret_cast<const void*>(serverName), 4}, {reinterpret_cast<const void*>(serverSet), 8},
-        {reinterpret_cast<const void*>(linkArgs), 8},   {reinterpret_cast<const void*>(linkLine), 8},
+        {reinterpret_cast<const void*>(rqPort), 0},
+        {reinterpret_cast<const void*>(requestPort), 0},
+        {reinterpret_cast<const void*>(s3Flag), 0},
+        {reinterpret_cast<const void*>(server0), 0},
+        {reinterpret_cast<const void*>(serverName), 4},
+        {reinterpret_cast<const void*>(serverSet), 8},
+        {reinterpret_cast<const void*>(linkArgs), 8},
+        {reinterpret_cast<const void*>(linkLine), 8},
     };
     const uint32_t key = entry_call::Arg("ServerPort0"), out = entry_call::Arg(b.data());
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
-        EXPECT_EQ(entry_call::Call(cases[i].entry, i == 4 ? out : key, out).popped,
-                  cases[i].popped)
+        EXPECT_EQ(entry_call::Call(cases[i].entry, i == 4 ? out : key, out).popped, cases[i].popped)
             << i;
 }
 
@@ -121,13 +123,17 @@ TEST_F(QueryLibrary, DefaultsWithoutFiles) {
 
 TEST_F(QueryLibrary, ZelmorAndServerSettingsPlainAndScrambled) {
     const std::string value147(147, 'v');
-    const std::string zelmor = "ServerPort0=1111\r\n"                      // the first line
+    const std::string zelmor = "ServerPort0=1111\r\n" // the first line
                                "ServerPort01=9000\r\n"
                                "ServerAddress0=orders.example.com\r\n"
                                "AcceptRequestPort =  9300\r\n";
     const std::string server = "DBHOST=db1\r\n"
-                               "Long=" + value147.substr(5) + "\r\n"      // 148 with the CR
-                               "Longer=" + value147 + "\r\n"              // 155: not found
+                               "Long=" +
+                               value147.substr(5) +
+                               "\r\n" // 148 with the CR
+                               "Longer=" +
+                               value147 +
+                               "\r\n" // 155: not found
                                "Port=99999999999\r\n";
     for (bool scrambled : {false, true}) {
         Write("Zelmor.set", zelmor, scrambled);
@@ -175,10 +181,8 @@ TEST_F(QueryLibrary, SettingsRecordPortAndFlag) {
         bool scrambled;
         int32_t port, flag;
     } cases[] = {
-        {Record("2.0.3", 6001, 1), false, 6001, 1},
-        {Record("2.0.3", 6002, 1), true, 6002, 1},
-        {Record("1.9.9", 6001, 1), false, 5001, 1},
-        {Record("1.3.0", 6001, 1), false, 5001, 0},
+        {Record("2.0.3", 6001, 1), false, 6001, 1},      {Record("2.0.3", 6002, 1), true, 6002, 1},
+        {Record("1.9.9", 6001, 1), false, 5001, 1},      {Record("1.3.0", 6001, 1), false, 5001, 0},
         {Record("2.0.3", 6001, 1, 120), false, 6001, 0}, // ends before word 39
         {Record("2.0.3", 6001, 1, 60), false, 5001, 0},  // ends before word 25
     };

@@ -29,7 +29,7 @@ TEST(SettingsLookup, KeyLines) {
         bool found;
         std::string value;
     } const cases[] = {
-        {"ServerPort0=7000\n", "ServerPort0", true, "7000"},   // on the first line
+        {"ServerPort0=7000\n", "ServerPort0", true, "7000"},    // on the first line
         {"# x\nServerPort0=7000", "ServerPort0", true, "7000"}, // on the last, without LF
         {"# x\nServerPort01=9000\n", "ServerPort0", true, "9000"},
         {"ServerPort01=9000\nServerPort0=7000\n", "ServerPort0", true, "7000"}, // exact first
@@ -72,10 +72,17 @@ TEST(SettingsLookup, LeadingNumbers) {
     struct Case {
         const char* text;
         int32_t value;
-    } const cases[] = {{"7000", 7000},     {"9000 ", 9000},       {"80x", 80},
-                       {"0", 0},           {"2147483647", 2147483647}, {"2147483648", -1},
-                       {"99999999999", -1}, {"", -1},              {"x80", -1},
-                       {"-5", -1},         {nullptr, -1}};
+    } const cases[] = {{"7000", 7000},
+                       {"9000 ", 9000},
+                       {"80x", 80},
+                       {"0", 0},
+                       {"2147483647", 2147483647},
+                       {"2147483648", -1},
+                       {"99999999999", -1},
+                       {"", -1},
+                       {"x80", -1},
+                       {"-5", -1},
+                       {nullptr, -1}};
     for (const Case& c : cases)
         EXPECT_EQ(LeadingNumber(c.text, -1), c.value) << (c.text ? c.text : "null");
 }
@@ -103,12 +110,15 @@ TEST(SettingsLookup, RecordWordsFollowTheVersionText) {
         {Record("1.9.9"), 5001, 1},
         {Record("1.3.1"), 5001, 1},
         {Record("1.3.0"), 5001, 0},
-        {Record("10.0"), 5001, 1}, // compared as text: "10.0" is below "2.0.0"
+        {Record("10.0"), 5001, 1},       // compared as text: "10.0" is below "2.0.0"
         {Record("2.0.3", 104), 6001, 0}, // too short for word 39
         {Record("2.0.3", 100), 5001, 0}, // too short for word 25
         {Record("2.0.3", 11), 5001, 0},  // too short for the version text
         // Eight version bytes without a terminator are read no further.
-        {Record("2.0.3ABC" "XYZ", 512), 6001, 1},
+        {Record("2.0.3ABC"
+                "XYZ",
+                512),
+         6001, 1},
         {{}, 5001, 0},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {

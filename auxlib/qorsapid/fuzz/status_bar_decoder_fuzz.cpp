@@ -9,8 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1)
         return 0;
-    const qor::sapid::StatusBarLayout* layout =
-        qor::sapid::LayoutForHeight(data[0] & 1 ? 17 : 22);
+    const qor::sapid::StatusBarLayout* layout = qor::sapid::LayoutForHeight(data[0] & 1 ? 17 : 22);
     // Each input bit is one pixel: set is black.
     std::string columns;
     for (size_t i = 1; i < size; ++i)

@@ -22,7 +22,8 @@ inline std::string PatternOf(const StatusBarLayout& layout, char c) {
 
 // Columns from left to right, each bottom row first ("B" black), with one blank column on
 // either side (a glyph ends at the column after it).
-inline std::vector<std::string> TextColumns(const StatusBarLayout& layout, const std::string& text) {
+inline std::vector<std::string> TextColumns(const StatusBarLayout& layout,
+                                            const std::string& text) {
     const std::string blank(kColumnRows, ' ');
     std::vector<std::string> columns{blank};
     for (char c : text) {

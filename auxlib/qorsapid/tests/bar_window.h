@@ -56,9 +56,9 @@ inline HWND CreateBar(HWND parent, int width, int height, int id, BarState& stat
     c.hInstance = GetModuleHandleA(nullptr);
     c.lpszClassName = "QorTestStatusBar";
     RegisterClassA(&c); // a second registration fails harmlessly
-    HWND bar = CreateWindowExA(0, c.lpszClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, width,
-                               height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                               nullptr, &state);
+    HWND bar =
+        CreateWindowExA(0, c.lpszClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, width, height, parent,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, &state);
     if (bar)
         UpdateWindow(bar);
     DrainQueue();
@@ -68,8 +68,8 @@ inline HWND CreateBar(HWND parent, int width, int height, int id, BarState& stat
 
 // The top-level window that carries the bars.
 inline HWND CreateBarHost(int width) {
-    return CreateWindowExA(0, "STATIC", "bar host", WS_POPUP | WS_VISIBLE, 0, 0, width, 40,
-                           nullptr, nullptr, nullptr, nullptr);
+    return CreateWindowExA(0, "STATIC", "bar host", WS_POPUP | WS_VISIBLE, 0, 0, width, 40, nullptr,
+                           nullptr, nullptr, nullptr);
 }
 
 } // namespace sapid_test

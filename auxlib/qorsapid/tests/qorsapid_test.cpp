@@ -41,7 +41,8 @@ struct Reader : ::testing::Test {
         ASSERT_NE(dll, nullptr);
         version = reinterpret_cast<VersionFn>(
             reinterpret_cast<void*>(GetProcAddress(dll, "GetSAPIdDllVersion")));
-        info = reinterpret_cast<InfoFn>(reinterpret_cast<void*>(GetProcAddress(dll, "GetSAPIdInfo")));
+        info =
+            reinterpret_cast<InfoFn>(reinterpret_cast<void*>(GetProcAddress(dll, "GetSAPIdInfo")));
         ASSERT_TRUE(version && info);
         frame = CreateBarHost(kBarWidth);
         ASSERT_NE(frame, nullptr);
@@ -75,8 +76,8 @@ TEST_F(Reader, ExportsByOrdinalAsPlainC) {
     EXPECT_STREQ(version(), "2.0.0");
     // The caller removes the arguments: the entry itself pops none.
     char out[256] = "";
-    const entry_call::Result r = entry_call::Call(reinterpret_cast<const void*>(info), 0, 0, 0,
-                                                  entry_call::Arg(out));
+    const entry_call::Result r =
+        entry_call::Call(reinterpret_cast<const void*>(info), 0, 0, 0, entry_call::Arg(out));
     EXPECT_EQ(r.value, 3u);
     EXPECT_EQ(r.popped, 0u);
     EXPECT_EQ(entry_call::Call(reinterpret_cast<const void*>(version)).popped, 0u);
@@ -109,8 +110,7 @@ TEST_F(Reader, ReadsTheSystemFromBothBarHeightsAndPostsTheRequestsCommand) {
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         const Case& c = cases[i];
-        const StatusBarLayout* layout =
-            qor::sapid::LayoutForHeight(c.height == 20 ? 17 : c.height);
+        const StatusBarLayout* layout = qor::sapid::LayoutForHeight(c.height == 20 ? 17 : c.height);
         BarPicture picture(*layout, c.text, kBarWidth, 12);
         state.picture = &picture;
         state.ink = c.grey ? RGB(1, 1, 1) : RGB(0, 0, 0);
@@ -125,7 +125,8 @@ TEST_F(Reader, ReadsTheSystemFromBothBarHeightsAndPostsTheRequestsCommand) {
         }
         // A posted command is in the queue by the time the call returns.
         DrainQueue();
-        EXPECT_EQ(state.commands, c.command ? std::vector<WPARAM>{c.command} : std::vector<WPARAM>{})
+        EXPECT_EQ(state.commands,
+                  c.command ? std::vector<WPARAM>{c.command} : std::vector<WPARAM>{})
             << i;
         DestroyWindow(bar);
     }
@@ -165,8 +166,8 @@ TEST_F(Reader, TracesOnlyIntoAnExistingTraceFile) {
     EXPECT_EQ(info(bar, 9, 0, out), 4);
     const std::string trace = ReadAll(work + "\\SAPID.TRC");
     EXPECT_EQ(trace.rfind("kept\n============== START ==============\n", 0), 0u) << trace;
-    for (const char* line : {"Ymin = 8;  Ymax = 19\n\n", "Returned PRD OK\n",
-                             "PRD (1) 100 INS 12", "Invalid request 9 RC=4\n"})
+    for (const char* line : {"Ymin = 8;  Ymax = 19\n\n", "Returned PRD OK\n", "PRD (1) 100 INS 12",
+                             "Invalid request 9 RC=4\n"})
         EXPECT_NE(trace.find(line), std::string::npos) << line << "\n" << trace;
     // One line per scanned column, the bar's right edge first.
     EXPECT_NE(trace.find(" 400 "), std::string::npos);

@@ -41,16 +41,18 @@ struct FontCase {
     const char* characters;
     std::map<char, int> widths; // digits other than 1 are 5 wide
 } const kFonts[] = {
-    {17, "AIBCDEFGHJKLMNOPQRSTUVWXYZ_:/()=0123456789",
-     {{'A', 7}, {'I', 1}, {'B', 5}, {'C', 6}, {'D', 6}, {'E', 5}, {'F', 5}, {'G', 6}, {'H', 6},
-      {'J', 4}, {'K', 6}, {'L', 5}, {'M', 7}, {'N', 6}, {'O', 6}, {'P', 6}, {'Q', 6}, {'R', 6},
+    {17,
+     "AIBCDEFGHJKLMNOPQRSTUVWXYZ_:/()=0123456789",
+     {{'A', 7}, {'I', 1}, {'B', 5}, {'C', 6}, {'D', 6},  {'E', 5}, {'F', 5}, {'G', 6}, {'H', 6},
+      {'J', 4}, {'K', 6}, {'L', 5}, {'M', 7}, {'N', 6},  {'O', 6}, {'P', 6}, {'Q', 6}, {'R', 6},
       {'S', 5}, {'T', 5}, {'U', 6}, {'V', 7}, {'W', 11}, {'X', 7}, {'Y', 7}, {'Z', 7}, {'_', 6},
-      {':', 1}, {'/', 4}, {'(', 2}, {')', 2}, {'=', 5}, {'1', 3}}},
-    {22, "ABCDEFGIJHK.LMNOPQRSTUV/WXYZ_()1234567890",
-     {{'A', 7}, {'B', 6}, {'C', 7}, {'D', 7}, {'E', 6}, {'F', 5}, {'G', 7}, {'I', 1}, {'J', 5},
-      {'H', 7}, {'K', 7}, {'.', 1}, {'L', 6}, {'M', 7}, {'N', 7}, {'O', 7}, {'P', 6}, {'Q', 7},
-      {'R', 7}, {'S', 6}, {'T', 7}, {'U', 7}, {'V', 7}, {'/', 3}, {'W', 11}, {'X', 7}, {'Y', 7},
-      {'Z', 7}, {'_', 7}, {'(', 3}, {')', 3}, {'1', 3}}},
+      {':', 1}, {'/', 4}, {'(', 2}, {')', 2}, {'=', 5},  {'1', 3}}},
+    {22,
+     "ABCDEFGIJHK.LMNOPQRSTUV/WXYZ_()1234567890",
+     {{'A', 7},  {'B', 6}, {'C', 7}, {'D', 7}, {'E', 6}, {'F', 5}, {'G', 7}, {'I', 1},
+      {'J', 5},  {'H', 7}, {'K', 7}, {'.', 1}, {'L', 6}, {'M', 7}, {'N', 7}, {'O', 7},
+      {'P', 6},  {'Q', 7}, {'R', 7}, {'S', 6}, {'T', 7}, {'U', 7}, {'V', 7}, {'/', 3},
+      {'W', 11}, {'X', 7}, {'Y', 7}, {'Z', 7}, {'_', 7}, {'(', 3}, {')', 3}, {'1', 3}}},
 };
 
 TEST(StatusBarFont, TablesHoldTheirCharactersInOrderWithTheirWidths) {
@@ -147,14 +149,10 @@ TEST(StatusBarWord, FirstWordBeforeTheMarker) {
         int32_t result;
         const char* word;
     } const cases[] = {
-        {"DEV (1) 100 INS 12", kOk, "DEV"},
-        {"   QA2 (1) OVR ", kOk, "QA2"},
-        {"DEV (1) 100 OVR INS 12", kOk, "DEV"},
-        {"X INS 12", kNotDecoded, ""},
-        {"DEV (1) 100", kNotDecoded, ""},
-        {" INS DEV", kNotDecoded, ""},
-        {"DEVINS 12", kNotDecoded, ""},
-        {std::string(300, 'P') + " INS ", kOk, nullptr},
+        {"DEV (1) 100 INS 12", kOk, "DEV"},     {"   QA2 (1) OVR ", kOk, "QA2"},
+        {"DEV (1) 100 OVR INS 12", kOk, "DEV"}, {"X INS 12", kNotDecoded, ""},
+        {"DEV (1) 100", kNotDecoded, ""},       {" INS DEV", kNotDecoded, ""},
+        {"DEVINS 12", kNotDecoded, ""},         {std::string(300, 'P') + " INS ", kOk, nullptr},
     };
     for (const Case& c : cases) {
         TraceFile none("");
@@ -205,7 +203,9 @@ TEST(StatusBarScan, StopsAfterMoreThan600NonBlackPixels) {
     const StatusBarLayout& l = Layout(17);
     const int right = 200;
     // Read number i is at x = right - i / 12, y = bottom - i % 12.
-    auto at = [&](int i) { return std::make_pair(right - i / kColumnRows, l.bottomRow - i % kColumnRows); };
+    auto at = [&](int i) {
+        return std::make_pair(right - i / kColumnRows, l.bottomRow - i % kColumnRows);
+    };
     for (int gap : {599, 600, 601}) {
         const auto first = at(0), second = at(gap + 1);
         Pixels p{[&](int x, int y) {

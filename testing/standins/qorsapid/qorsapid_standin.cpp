@@ -18,8 +18,7 @@ __declspec(dllexport) const char* __cdecl GetSAPIdDllVersion() {
     return "2.0.0";
 }
 
-__declspec(dllexport) int32_t
-    __cdecl GetSAPIdInfo(HWND, int32_t request, int32_t wait, char* out) {
+__declspec(dllexport) int32_t __cdecl GetSAPIdInfo(HWND, int32_t request, int32_t wait, char* out) {
     ++g_calls;
     g_request = request;
     g_wait = wait;

@@ -30,7 +30,7 @@ void Setup(const benchmark::State& state) {
     g_store.reset(new qor::CAgentData(env, qor::StoreSettings{}));
     for (uint32_t pid = 1; pid <= 16; ++pid) {
         g_store->MAPCreateData(pid, 0, qor::ACTIVE, 0.0f, true);
-        g_store->SetRoundTripTimes(pid, 0, true, 20, 100, 1);
+        g_store->SetRoundTripTimes({pid, 0, true}, 20, 100, 1);
     }
 }
 
@@ -43,7 +43,7 @@ void Teardown(const benchmark::State& state) {
 void BM_StoreNetworkEvents(benchmark::State& state) {
     uint32_t pid = 1 + uint32_t(state.thread_index()) * 8;
     for (auto _ : state) {
-        g_store->CountNetworkTime(pid, 0, true, 316, 32, 600, 2);
+        g_store->CountNetworkTime({pid, 0, true}, 316, 32, 600, 2);
         g_store->AddAndCheckTime(pid, 316, -1, 1000, 80, "bench");
         pid = pid % 16 + 1;
     }
@@ -57,7 +57,7 @@ void BM_StoreTransactionCycle(benchmark::State& state) {
     for (auto _ : state) {
         g_store->MAPCreateData(pid, 0, qor::ACTIVE, 0.0f, true);
         g_store->SetTransactionTitle(pid, 0, "Save order", "Order entry", true, "bench", 1);
-        g_store->GetDownloadTime(pid, 0, true);
+        g_store->GetDownloadTime({pid, 0, true});
         g_store->SetTransactionState(pid, 0, qor::COMPLETED, true);
         pid = pid % 16 + 1;
     }

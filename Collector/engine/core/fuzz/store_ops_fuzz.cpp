@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                       0);
             break;
         case 2:
-            store.SetSubTitle(pid, tid, pidOnly, in.Text().c_str());
+            store.SetSubTitle({pid, tid, pidOnly}, in.Text().c_str());
             break;
         case 3:
             store.SetFromTitle(pid, tid, in.Text().c_str(), pidOnly);
@@ -97,17 +97,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             clock.ms += in.Word();
             break;
         case 7:
-            store.GetDownloadTime(pid, tid, pidOnly);
+            store.GetDownloadTime({pid, tid, pidOnly});
             break;
         case 8:
-            store.CountNetworkTime(pid, tid, pidOnly, int32_t(in.Word()) - 1000, in.Byte(),
+            store.CountNetworkTime({pid, tid, pidOnly}, int32_t(in.Word()) - 1000, in.Byte(),
                                    in.Word(), 1 + in.Byte() % 2);
             break;
         case 9:
-            store.SetRoundTripTimes(pid, tid, pidOnly, in.Word(), in.Word(), in.Byte());
+            store.SetRoundTripTimes({pid, tid, pidOnly}, in.Word(), in.Word(), in.Byte());
             break;
         case 10: {
-            qor::ViewData* r = store.GetDataPointer(pid, tid, pidOnly);
+            qor::ViewData* r = store.GetDataPointer({pid, tid, pidOnly});
             if (r) {
                 r->ResponseTime = in.Word() * 3;
                 r->ClientTime = in.Word();
@@ -120,10 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         case 11:
-            store.ReleaseDataEntry(pid, tid, pidOnly);
+            store.ReleaseDataEntry({pid, tid, pidOnly});
             break;
         case 12:
-            store.SetSapIdentity(pid, tid, pidOnly, in.Text().c_str(), in.Text().c_str());
+            store.SetSapIdentity({pid, tid, pidOnly}, in.Text().c_str(), in.Text().c_str());
             break;
         case 13:
             store.AddAndCheckTime(pid, int32_t(in.Word()), int32_t(in.Byte()) - 128, in.Word(), 80,

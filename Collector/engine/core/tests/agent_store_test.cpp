@@ -49,7 +49,7 @@ TEST_F(Store, KeysKeepCollidingPairsApart) {
     // {12, 34, true} is the same pid-only key as {12, 0, true}: it reused that record.
     EXPECT_EQ(store->Count(), size_t(7));
     for (const Key& k : keys) {
-        ViewData* r = store->GetDataPointer(k.pid, k.tid, k.pidOnly);
+        ViewData* r = store->GetDataPointer({k.pid, k.tid, k.pidOnly});
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->Pid, k.pid);
         if (!k.pidOnly) {
@@ -57,15 +57,15 @@ TEST_F(Store, KeysKeepCollidingPairsApart) {
         }
     }
     // pid-only ignores the thread id.
-    EXPECT_EQ(store->GetDataPointer(12, 999, true), store->GetDataPointer(12, 0, true));
-    EXPECT_EQ(store->GetDataPointer(12, 35, false), nullptr);
+    EXPECT_EQ(store->GetDataPointer({12, 999, true}), store->GetDataPointer({12, 0, true}));
+    EXPECT_EQ(store->GetDataPointer({12, 35, false}), nullptr);
     EXPECT_TRUE(LogHas("GetDataPointer return NULL for PID=12 TID=35 iPIDFlag=0"));
 }
 
 TEST_F(Store, NewRecordDefaults) {
     clock.tick = 5000;
     store->MAPCreateData(4, 12, ACTIVE, 1.5f, false);
-    const ViewData* r = store->GetDataPointer(4, 12, false);
+    const ViewData* r = store->GetDataPointer({4, 12, false});
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->StartTick, 5000u);
     EXPECT_EQ(r->ConnectStartTick, 5000u);
@@ -89,13 +89,13 @@ TEST_F(Store, ReuseWritesTheOldRecordAndKeepsFromTitle) {
     store->SetFromTitle(4, 12, "Orders {Main}", false);
     store->SetTransactionText(4, 12, "First", false);
     store->SetTransactionState(4, 12, COMPLETED, false);
-    ViewData* before = store->GetDataPointer(4, 12, false);
+    ViewData* before = store->GetDataPointer({4, 12, false});
     clock.Advance(750);
     EXPECT_EQ(store->MAPCreateData(4, 12, ACTIVE, 0.0f, false), 750);
     ASSERT_EQ(history.lines.size(), 1u);
     EXPECT_EQ(Fields(history.lines[0])[9], "First");
     EXPECT_EQ(Fields(history.lines[0])[7], "0.750"); // browse time of the old record
-    ViewData* after = store->GetDataPointer(4, 12, false);
+    ViewData* after = store->GetDataPointer({4, 12, false});
     EXPECT_EQ(before, after); // the record is reused, not reallocated
     EXPECT_STREQ(after->FromTitle, "Orders");
     EXPECT_STREQ(after->Transaction, "");
@@ -107,7 +107,7 @@ TEST_F(Store, FtpingWithThreadZeroOnlySetsBrowseTime) {
     store->SetTransactionText(40, 0, "download.zip", false);
     clock.Advance(300);
     EXPECT_EQ(store->MAPCreateData(40, 0, FTPING, 0.0f, false), 300);
-    const ViewData* r = store->GetDataPointer(40, 0, false);
+    const ViewData* r = store->GetDataPointer({40, 0, false});
     EXPECT_STREQ(r->Transaction, "download.zip");
     EXPECT_EQ(r->BrowseTime, 300u);
     EXPECT_TRUE(history.lines.empty());
@@ -115,7 +115,7 @@ TEST_F(Store, FtpingWithThreadZeroOnlySetsBrowseTime) {
     store->MAPCreateData(40, 7, FTPING, 0.0f, false);
     store->SetTransactionText(40, 7, "a", false);
     store->MAPCreateData(40, 7, FTPING, 0.0f, false);
-    EXPECT_STREQ(store->GetDataPointer(40, 7, false)->Transaction, "");
+    EXPECT_STREQ(store->GetDataPointer({40, 7, false})->Transaction, "");
 }
 
 TEST_F(Store, EachRecordOfAKeyKeepsItsOwnBrowseTime) {
@@ -124,10 +124,10 @@ TEST_F(Store, EachRecordOfAKeyKeepsItsOwnBrowseTime) {
     clock.Advance(1500);
     // The second transaction of the key releases the first one with its browse time.
     EXPECT_EQ(store->MAPCreateData(4, 12, ACTIVE, 0.0f, false), 1500);
-    EXPECT_EQ(store->GetDataPointer(4, 12, false)->BrowseTime, 0u);
+    EXPECT_EQ(store->GetDataPointer({4, 12, false})->BrowseTime, 0u);
     store->SetTransactionState(4, 12, COMPLETED, false);
     clock.Advance(200);
-    store->StampActivity(4, 12, false);
+    store->StampActivity({4, 12, false});
     clock.Advance(700);
     // Closing while it runs: the second one gets its own time since its last activity.
     store->CloseAll();
@@ -143,8 +143,8 @@ TEST_F(Store, ResetRestartsInPlaceWithoutWriting) {
     clock.Advance(20);
     EXPECT_EQ(store->ResetDataEntry(4, 12, ACTIVE, false, "short"), 20);
     EXPECT_TRUE(history.lines.empty());
-    EXPECT_STREQ(store->GetDataPointer(4, 12, false)->FromTitle, "From");
-    EXPECT_EQ(store->GetTransactionState(4, 12, false), ACTIVE);
+    EXPECT_STREQ(store->GetDataPointer({4, 12, false})->FromTitle, "From");
+    EXPECT_EQ(store->GetTransactionState({4, 12, false}), ACTIVE);
     EXPECT_EQ(store->ResetDataEntry(5, 5, ACTIVE, false, "none"), 0);
 }
 
@@ -160,10 +160,10 @@ TEST_F(Store, ReleaseAndCloseWriteCompletedRecordsOnly) {
     size_t expected = 0;
     for (const Case& c : cases) {
         store->MAPCreateData(pid, 1, c.state, 0.0f, false);
-        store->ReleaseDataEntry(pid, 1, false);
+        store->ReleaseDataEntry({pid, 1, false});
         expected += c.written;
         EXPECT_EQ(history.lines.size(), expected) << "state " << c.state;
-        EXPECT_EQ(store->GetDataPointer(pid, 1, false), nullptr);
+        EXPECT_EQ(store->GetDataPointer({pid, 1, false}), nullptr);
         ++pid;
     }
     // Closing takes every record out in iteration order.
@@ -203,11 +203,11 @@ TEST_F(Store, TransactionTitleRules) {
     uint32_t pid = 1;
     for (const Case& c : cases) {
         store->MAPCreateData(pid, 2, ACTIVE, 0.0f, false);
-        ViewData* r = store->GetDataPointer(pid, 2, false);
-        CopyText(r->Transaction, c.startTrans);
-        CopyText(r->Title, c.startTitle);
+        ViewData* r = store->GetDataPointer({pid, 2, false});
+        CopyBounded(r->Transaction, c.startTrans);
+        CopyBounded(r->Title, c.startTitle);
         if (c.subTitle)
-            store->SetSubTitle(pid, 2, false, (std::string("Ready:") + c.subTitle).c_str());
+            store->SetSubTitle({pid, 2, false}, (std::string("Ready:") + c.subTitle).c_str());
         store->SetTransactionTitle(pid, 2, c.trans, c.title, false, "test", pid);
         EXPECT_STREQ(r->Transaction, c.wantTrans) << "case " << pid;
         EXPECT_STREQ(r->Title, c.wantTitle) << "case " << pid;
@@ -221,14 +221,14 @@ TEST_F(Store, TransactionTitleRules) {
 
 TEST_F(Store, ShortTextsAndFieldLimits) {
     store->MAPCreateData(1, 1, ACTIVE, 0.0f, false);
-    ViewData* r = store->GetDataPointer(1, 1, false);
+    ViewData* r = store->GetDataPointer({1, 1, false});
     struct Sub {
         const char* text;
         const char* want;
     } subs[] = {{"Ready", ""}, {"Ready:", ""}, {"Ready:X", "X"}, {"", ""}};
     for (const Sub& s : subs) {
-        CopyText(r->SubTitle, "unchanged");
-        store->SetSubTitle(1, 1, false, s.text);
+        CopyBounded(r->SubTitle, "unchanged");
+        store->SetSubTitle({1, 1, false}, s.text);
         EXPECT_STREQ(r->SubTitle, s.text[0] ? s.want : "unchanged") << s.text;
     }
     const std::string longName(100, 'm');
@@ -240,7 +240,7 @@ TEST_F(Store, ShortTextsAndFieldLimits) {
     EXPECT_EQ(std::strlen(r->Transaction), 520u);
     store->SetTitle2(1, 1, longText.c_str(), false);
     EXPECT_EQ(std::strlen(r->Title), 259u);
-    store->SetSapIdentity(1, 1, false, "123", "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    store->SetSapIdentity({1, 1, false}, "123", "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     EXPECT_STREQ(r->SapSelection, "12");
     EXPECT_STREQ(r->SapId, "ABCDEFGHIJKLMNOPQRST");
 }
@@ -257,13 +257,13 @@ TEST_F(Store, FromAndToTitles) {
                  {"A b {c", "A b"}};
     for (const Case& c : cases) {
         store->SetFromTitle(1, 1, c.in, false);
-        EXPECT_STREQ(store->GetDataPointer(1, 1, false)->FromTitle, c.want) << c.in;
+        EXPECT_STREQ(store->GetDataPointer({1, 1, false})->FromTitle, c.want) << c.in;
     }
     store->SetFromTitle(1, 1, "Login", false);
     store->SetToTitle(1, 1, "Main", false);
-    EXPECT_EQ(store->GetTransactionTitle(1, 1, false), "Main {Login}");
+    EXPECT_EQ(store->GetTransactionTitle({1, 1, false}), "Main {Login}");
     store->SetToTitle(1, 1, "", false);
-    EXPECT_EQ(store->GetTransactionTitle(1, 1, false), "N/A {Login}");
+    EXPECT_EQ(store->GetTransactionTitle({1, 1, false}), "N/A {Login}");
 }
 
 TEST_F(Store, ApplNamesNeverOverwrite) {
@@ -275,10 +275,10 @@ TEST_F(Store, ApplNamesNeverOverwrite) {
     EXPECT_TRUE(LogHas("Attempt to change DATA Module from calc.exe to notepad.exe"));
     EXPECT_TRUE(LogHas("DocumentMap() Key=11"));
     EXPECT_TRUE(store->SetApplNames(1, 1, "calc.exe", "Editor", false));
-    const ViewData* r = store->GetDataPointer(1, 1, false);
+    const ViewData* r = store->GetDataPointer({1, 1, false});
     EXPECT_STREQ(r->ModName, "calc.exe");
     EXPECT_STREQ(r->ApplName, "Calculator");
-    CopyText(store->GetDataPointer(1, 1, false)->ApplName, "N/A");
+    CopyBounded(store->GetDataPointer({1, 1, false})->ApplName, "N/A");
     EXPECT_FALSE(store->SetApplNames(1, 1, "calc.exe", "Other", false));
     EXPECT_STREQ(r->ApplName, "Other");
 }
@@ -357,9 +357,9 @@ TEST_F(Store, ExcludeCheckMatrix) {
         Make();
         store->MAPCreateData(pid, 1, ACTIVE, 0.0f, false);
         store->SetTransactionTitle(pid, 1, "Trans", "Orders page", false, "t", 0);
-        store->SetDownloadTime(pid, 1, false, c.response);
-        store->ExcludeCheck(pid, 1, false);
-        EXPECT_EQ(store->GetDataPointer(pid, 1, false)->Excluded, c.excluded) << "case " << pid;
+        store->SetDownloadTime({pid, 1, false}, c.response);
+        store->ExcludeCheck({pid, 1, false});
+        EXPECT_EQ(store->GetDataPointer({pid, 1, false})->Excluded, c.excluded) << "case " << pid;
         ++pid;
     }
 }
@@ -372,17 +372,17 @@ TEST_F(Store, AliasesFollowTheApplicationKind) {
     Make();
     store->MAPCreateData(1, 1, ACTIVE, 0.0f, false);
     store->SetTransactionTitle(1, 1, "Trans", "Orders page", false, "t", 0);
-    store->SetAppId(1, 1, false, 1); // browser: title field is Title
-    store->ProcessAliases(1, 1, false);
-    const ViewData* r = store->GetDataPointer(1, 1, false);
+    store->SetAppId({1, 1, false}, 1); // browser: title field is Title
+    store->ProcessAliases({1, 1, false});
+    const ViewData* r = store->GetDataPointer({1, 1, false});
     EXPECT_STREQ(r->Title, "Orders");
     EXPECT_STREQ(r->Transaction, "Trans");
 
     store->MAPCreateData(2, 1, ACTIVE, 0.0f, false);
     store->SetTransactionTitle(2, 1, "Trans", "Orders page", false, "t", 0);
-    store->SetAppId(2, 1, false, 103); // custom: title field is Transaction, URL field Title
-    store->ProcessAliases(2, 1, false);
-    r = store->GetDataPointer(2, 1, false);
+    store->SetAppId({2, 1, false}, 103); // custom: title field is Transaction, URL field Title
+    store->ProcessAliases({2, 1, false});
+    r = store->GetDataPointer({2, 1, false});
     EXPECT_STREQ(r->Transaction, "Transaction");
     EXPECT_STREQ(r->Title, "orders-url");
     ASSERT_EQ(rows.slots.size(), 3u);
@@ -391,9 +391,9 @@ TEST_F(Store, AliasesFollowTheApplicationKind) {
     // No rule for the title: the rules answer empty and the title stays.
     store->MAPCreateData(3, 1, ACTIVE, 0.0f, false);
     store->SetTransactionTitle(3, 1, "Invoice entry", "Invoices", false, "t", 0);
-    store->SetAppId(3, 1, false, 103);
-    store->ProcessAliases(3, 1, false);
-    r = store->GetDataPointer(3, 1, false);
+    store->SetAppId({3, 1, false}, 103);
+    store->ProcessAliases({3, 1, false});
+    r = store->GetDataPointer({3, 1, false});
     EXPECT_STREQ(r->Transaction, "Invoice entry");
     EXPECT_STREQ(r->Title, "Invoices");
 }
@@ -402,36 +402,36 @@ TEST_F(Store, BrowseInterestSequence) {
     store->MAPCreateData(1, 1, ACTIVE, 0.0f, false);
     const int32_t want[] = {1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4};
     for (size_t i = 0; i < sizeof want / sizeof want[0]; ++i)
-        EXPECT_EQ(store->AddBrowseInterest(1, 1, false), want[i]) << "call " << i + 1;
-    EXPECT_EQ(store->GetDataPointer(1, 1, false)->InterestCount, 17);
-    EXPECT_EQ(store->AddBrowseInterest(2, 2, false), 0);
+        EXPECT_EQ(store->AddBrowseInterest({1, 1, false}), want[i]) << "call " << i + 1;
+    EXPECT_EQ(store->GetDataPointer({1, 1, false})->InterestCount, 17);
+    EXPECT_EQ(store->AddBrowseInterest({2, 2, false}), 0);
 }
 
 TEST_F(Store, SmallValuesAndMissingRecords) {
     store->MAPCreateData(1, 1, ACTIVE, 0.0f, false);
-    store->SetAppId(1, 1, false, 103);
+    store->SetAppId({1, 1, false}, 103);
     ClearLog();
-    store->SetAppId(1, 1, false, 104);
+    store->SetAppId({1, 1, false}, 104);
     EXPECT_TRUE(LogHas("Appid set request: was 103 request set to 104"));
-    store->SetApiTransactionName(1, 1, false, "Checkout");
+    store->SetApiTransactionName({1, 1, false}, "Checkout");
     std::string name;
-    EXPECT_TRUE(store->GetApiTransactionName(1, 1, false, name));
+    EXPECT_TRUE(store->GetApiTransactionName({1, 1, false}, name));
     EXPECT_EQ(name, "Checkout");
-    EXPECT_EQ(store->GetDataPointer(1, 1, false)->ApiTransactionFlag, 1);
-    EXPECT_FALSE(store->GetApiTransactionName(2, 2, false, name));
-    store->SetHttpUrlFlag(1, 1, false, true);
-    EXPECT_TRUE(store->GetHttpUrlFlag(1, 1, false));
+    EXPECT_EQ(store->GetDataPointer({1, 1, false})->ApiTransactionFlag, 1);
+    EXPECT_FALSE(store->GetApiTransactionName({2, 2, false}, name));
+    store->SetHttpUrlFlag({1, 1, false}, true);
+    EXPECT_TRUE(store->GetHttpUrlFlag({1, 1, false}));
     ClearLog();
-    store->SetHttpUrlFlag(9, 9, false, true);
+    store->SetHttpUrlFlag({9, 9, false}, true);
     EXPECT_TRUE(LogHas("SetHttpUrlFlag PID=9 TID=9 iPIDFlag=0 value=TRUE Does not exist"));
-    EXPECT_FALSE(store->GetHttpUrlFlag(9, 9, false));
+    EXPECT_FALSE(store->GetHttpUrlFlag({9, 9, false}));
     EXPECT_TRUE(LogHas("GetHttpUrlFlag PID=9 TID=9 iPIDFlag=0 - Not found"));
-    store->SetStatusText(1, 1, false, "Saved");
-    EXPECT_EQ(store->GetStatusText(1, 1, false), "Saved");
-    EXPECT_EQ(store->GetStatusText(2, 1, false), "");
+    store->SetStatusText({1, 1, false}, "Saved");
+    EXPECT_EQ(store->GetStatusText({1, 1, false}), "Saved");
+    EXPECT_EQ(store->GetStatusText({2, 1, false}), "");
     clock.tick = 77;
-    store->SetLastUpdateTick(1, 1, false);
-    EXPECT_EQ(store->GetLastUpdateTick(1, 1, false), 77u);
+    store->SetLastUpdateTick({1, 1, false});
+    EXPECT_EQ(store->GetLastUpdateTick({1, 1, false}), 77u);
 }
 
 TEST_F(Store, AbendNeedsAKnownProcess) {
@@ -500,10 +500,10 @@ TEST_F(Store, TwoThreadsHammerTheStore) {
     std::thread pipe([&] {
         while (!stop) {
             for (uint32_t pid = 1; pid <= 8; ++pid) {
-                store->SetRoundTripTimes(pid, 0, true, 10, 20, 0x0100007F);
-                store->CountNetworkTime(pid, 0, true, 100, 32, 600, 2);
+                store->SetRoundTripTimes({pid, 0, true}, 10, 20, 0x0100007F);
+                store->CountNetworkTime({pid, 0, true}, 100, 32, 600, 2);
                 store->AddAndCheckTime(pid, 10, 1, 1000, 80, "t");
-                store->SetHttpUrlFlag(pid, 0, true, true);
+                store->SetHttpUrlFlag({pid, 0, true}, true);
             }
         }
     });
@@ -514,10 +514,10 @@ TEST_F(Store, TwoThreadsHammerTheStore) {
         ++created;
         clock.Advance(1);
         store->SetTransactionText(pid, 0, "t", true);
-        store->GetDownloadTime(pid, 0, true);
+        store->GetDownloadTime({pid, 0, true});
         if (i % 3 == 0) {
             store->SetTransactionState(pid, 0, COMPLETED, true);
-            store->ReleaseDataEntry(pid, 0, true);
+            store->ReleaseDataEntry({pid, 0, true});
         }
     }
     stop = true;

@@ -32,7 +32,7 @@ protected:
     }
     ViewData* Active(uint32_t pid = 1) {
         store->MAPCreateData(pid, 0, ACTIVE, 0.0f, true);
-        return store->GetDataPointer(pid, 0, true);
+        return store->GetDataPointer({pid, 0, true});
     }
 };
 
@@ -55,9 +55,9 @@ TEST_F(Timing, DefaultNetworkFormula) {
     uint32_t pid = 1;
     for (const Case& c : cases) {
         ViewData* r = Active(pid);
-        store->SetRoundTripTimes(pid, 0, true, c.rtt1, c.rtt2, 0x0A000001);
+        store->SetRoundTripTimes({pid, 0, true}, c.rtt1, c.rtt2, 0x0A000001);
         clock.Advance(100000); // a long download, so the estimate is not capped
-        store->CountNetworkTime(pid, 0, true, c.length, 32, 600, 2);
+        store->CountNetworkTime({pid, 0, true}, c.length, 32, 600, 2);
         EXPECT_FLOAT_EQ(r->NetworkTime, c.grow) << "case " << pid;
         EXPECT_FLOAT_EQ(r->RttUsed, c.rttUsed) << "case " << pid;
         EXPECT_EQ(r->PacketsReceived, 1u);
@@ -70,9 +70,9 @@ TEST_F(Timing, NewNetworkFormula) {
     settings.NewNetworkFormula = true;
     Make();
     ViewData* r = Active();
-    store->SetRoundTripTimes(1, 0, true, 20, 100, 1);
+    store->SetRoundTripTimes({1, 0, true}, 20, 100, 1);
     clock.Advance(1000);
-    store->CountNetworkTime(1, 0, true, 300, 32, 600, 1);
+    store->CountNetworkTime({1, 0, true}, 300, 32, 600, 1);
     EXPECT_FLOAT_EQ(r->NetworkTime, 70.0f);
     EXPECT_FLOAT_EQ(r->RttUsed, 100.0f);
     EXPECT_EQ(r->PacketsSent, 1u);
@@ -81,18 +81,18 @@ TEST_F(Timing, NewNetworkFormula) {
 
 TEST_F(Timing, EstimateNeverPassesTheDownload) {
     ViewData* r = Active();
-    store->SetRoundTripTimes(1, 0, true, 20, 100, 1);
+    store->SetRoundTripTimes({1, 0, true}, 20, 100, 1);
     clock.Advance(40);
-    store->CountNetworkTime(1, 0, true, 316, 32, 600, 2); // +30 -> 30 <= 40
+    store->CountNetworkTime({1, 0, true}, 316, 32, 600, 2); // +30 -> 30 <= 40
     EXPECT_FLOAT_EQ(r->NetworkTime, 30.0f);
-    store->CountNetworkTime(1, 0, true, 316, 32, 600, 2); // 60 > 40: reset
+    store->CountNetworkTime({1, 0, true}, 316, 32, 600, 2); // 60 > 40: reset
     EXPECT_FLOAT_EQ(r->NetworkTime, 30.0f);
     EXPECT_TRUE(LogHas("CountNetworkTime() NT>DT reset DownloadTime=40"));
     EXPECT_EQ(r->PacketsReceived, 2u); // the event is still counted
 
     // Not active: nothing at all.
     store->SetTransactionState(1, 0, COMPLETED, true);
-    store->CountNetworkTime(1, 0, true, 316, 32, 600, 2);
+    store->CountNetworkTime({1, 0, true}, 316, 32, 600, 2);
     EXPECT_EQ(r->PacketsReceived, 2u);
     EXPECT_TRUE(LogHas("attempt to update non active (9) record!"));
 }
@@ -140,13 +140,13 @@ TEST_F(Timing, PhasesSurviveTickWrap) {
     clock.tick = 0xFFFFFF00u;
     Active();
     clock.tick = 0x00000010u; // 0x110 = 272 ms later, across the wrap
-    EXPECT_EQ(store->GetConnectTime(1, 0, true), 272u);
+    EXPECT_EQ(store->GetConnectTime({1, 0, true}), 272u);
     clock.tick = 0x00000110u;
-    EXPECT_EQ(store->GetDownloadTime(1, 0, true), 256u);
-    EXPECT_EQ(store->GetResponseTime(1, 0, true), 528u);
-    EXPECT_EQ(store->SetClientTime(1, 0, true), 528u);
+    EXPECT_EQ(store->GetDownloadTime({1, 0, true}), 256u);
+    EXPECT_EQ(store->GetResponseTime({1, 0, true}), 528u);
+    EXPECT_EQ(store->SetClientTime({1, 0, true}), 528u);
     clock.Advance(100);
-    EXPECT_EQ(store->SetClientTime(1, 0, true), 528u); // only the first send counts
+    EXPECT_EQ(store->SetClientTime({1, 0, true}), 528u); // only the first send counts
 }
 
 TEST_F(Timing, HttpConnectTimeFoldsOnce) {
@@ -154,28 +154,28 @@ TEST_F(Timing, HttpConnectTimeFoldsOnce) {
     r->ClientTime = 5;
     r->NetworkTime = 3.0f;
     clock.Advance(10);
-    store->SaveHttpConnectTime(1, 0, true, 40);
+    store->SaveHttpConnectTime({1, 0, true}, 40);
     EXPECT_TRUE(LogHas("SaveHttpConnectTime() PID=1 TID=0 times reset ClientTime=5"));
     EXPECT_EQ(r->ClientTime, 0u);
     EXPECT_EQ(r->NetworkTime, 0.0f);
     EXPECT_TRUE(r->HttpTimed);
     clock.Advance(60);
-    store->ExtendHttpConnectTime(1, 0, true);
+    store->ExtendHttpConnectTime({1, 0, true});
     EXPECT_EQ(r->ConnectTime, 100u);
     EXPECT_EQ(r->ResponseTime, 100u);
     clock.Advance(60);
-    store->ExtendHttpConnectTime(1, 0, true); // second time: nothing
+    store->ExtendHttpConnectTime({1, 0, true}); // second time: nothing
     EXPECT_EQ(r->ConnectTime, 100u);
-    EXPECT_EQ(store->CalculateHttpDownloadTime(1, 0, true), 60u);
+    EXPECT_EQ(store->CalculateHttpDownloadTime({1, 0, true}), 60u);
     EXPECT_EQ(r->ResponseTime, 160u);
 }
 
 TEST_F(Timing, MarkSegmentedOnANewServer) {
     ViewData* r = Active();
-    store->SetRoundTripTimes(1, 0, true, 1, 2, 0x01020304);
-    EXPECT_EQ(store->MarkSegmented(1, 0, true, 0x01020304), 1);
+    store->SetRoundTripTimes({1, 0, true}, 1, 2, 0x01020304);
+    EXPECT_EQ(store->MarkSegmented({1, 0, true}, 0x01020304), 1);
     EXPECT_EQ(r->SegmentCode, 1);
-    EXPECT_EQ(store->MarkSegmented(1, 0, true, 0x05060708), 0);
+    EXPECT_EQ(store->MarkSegmented({1, 0, true}, 0x05060708), 0);
     EXPECT_EQ(r->SegmentCode, 2);
 }
 

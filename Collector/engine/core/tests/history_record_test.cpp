@@ -18,13 +18,13 @@ protected:
     // A completed record under (pid, tid), released into the history output.
     ViewData* Completed(uint32_t pid, uint32_t tid) {
         store->MAPCreateData(pid, tid, ACTIVE, 0.0f, false);
-        ViewData* r = store->GetDataPointer(pid, tid, false);
+        ViewData* r = store->GetDataPointer({pid, tid, false});
         r->State = COMPLETED;
         return r;
     }
     std::vector<std::string> Release(uint32_t pid, uint32_t tid) {
         const size_t before = history.lines.size();
-        store->ReleaseDataEntry(pid, tid, false);
+        store->ReleaseDataEntry({pid, tid, false});
         if (history.lines.size() == before)
             return {};
         return Fields(history.lines.back());
@@ -37,10 +37,10 @@ TEST_F(History, GoldenFields) {
     r->ResponseTime = 2000;
     r->BrowseTime = 12345;
     r->AppId = 104;
-    CopyText(r->ModName, "orders.exe");
-    CopyText(r->ApplName, "Orders");
-    CopyText(r->Transaction, "Save order");
-    CopyText(r->Title, "Order entry");
+    CopyBounded(r->ModName, "orders.exe");
+    CopyBounded(r->ApplName, "Orders");
+    CopyBounded(r->Transaction, "Save order");
+    CopyBounded(r->Title, "Order entry");
     r->ConnectTime = 120;
     r->DownloadTime = 1880;
     r->BytesSent = 1500;
@@ -117,12 +117,12 @@ TEST_F(History, InterestBreakAfterTenMinutes) {
 
 TEST_F(History, EveryTextFieldIsCleaned) {
     ViewData* r = Completed(1, 1);
-    CopyText(r->ModName, "mod^x\t.exe");
-    CopyText(r->ApplName, "App\r\nNPV203^");
-    CopyText(r->Title, "A^b\tc");
-    CopyText(r->Transaction, "T\x01x");
-    CopyText(r->SapId, "S^1");
-    CopyText(r->SapSelection, "\n7");
+    CopyBounded(r->ModName, "mod^x\t.exe");
+    CopyBounded(r->ApplName, "App\r\nNPV203^");
+    CopyBounded(r->Title, "A^b\tc");
+    CopyBounded(r->Transaction, "T\x01x");
+    CopyBounded(r->SapId, "S^1");
+    CopyBounded(r->SapSelection, "\n7");
     rows.host = "H^1";
     rows.logon = "dom\\u\r\n";
     r->AppId = 104;
@@ -142,8 +142,8 @@ TEST_F(History, EveryTextFieldIsCleaned) {
 TEST_F(History, BrowserOrderEmptyTextsAndUser) {
     ViewData* r = Completed(1, 1);
     r->AppId = 2;
-    CopyText(r->Title, "http://host/page");
-    CopyText(r->Transaction, "Page title");
+    CopyBounded(r->Title, "http://host/page");
+    CopyBounded(r->Transaction, "Page title");
     std::vector<std::string> f = Release(1, 1);
     EXPECT_EQ(f[9], "http://host/page");
     EXPECT_EQ(f[10], "Page title");
@@ -153,8 +153,8 @@ TEST_F(History, BrowserOrderEmptyTextsAndUser) {
     r = Completed(1, 1);
     r->AppId = 2;
     r->HttpTimed = true;
-    CopyText(r->Title, "http://host/page");
-    CopyText(r->Transaction, "");
+    CopyBounded(r->Title, "http://host/page");
+    CopyBounded(r->Transaction, "");
     f = Release(1, 1);
     EXPECT_EQ(f[9], "N/A");
     EXPECT_EQ(f[10], "http://host/page");
@@ -187,7 +187,7 @@ TEST_F(History, SegmentPreparation) {
     for (const Case& c : cases) {
         ViewData* r = Completed(1, 1);
         r->AppId = 104;
-        CopyText(r->Title, c.title);
+        CopyBounded(r->Title, c.title);
         r->SegmentCode = c.code;
         r->ClientTime = 300;
         r->FinalNetworkTime = c.network;
@@ -201,7 +201,7 @@ TEST_F(History, SegmentPreparation) {
 TEST_F(History, ApplicationIdCorrection) {
     ViewData* r = Completed(1, 1);
     r->AppId = 200;
-    CopyText(r->ModName, "x.exe");
+    CopyBounded(r->ModName, "x.exe");
     rules.moduleAppId = 107;
     EXPECT_EQ(Release(1, 1)[2], "07");
     EXPECT_TRUE(LogHas("TrueApplId=107 bHttpTransaction=FALSE"));

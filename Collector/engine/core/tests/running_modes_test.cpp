@@ -169,7 +169,8 @@ TEST_F(Modes, TextsBesideTheNumbers) {
     struct Case {
         int month, day, year, hour, minute;
         const char* text;
-    } cases[] = {{1, 2, 2027, 3, 4, "01/02/2027 03:04"}, {12, 31, 2026, 23, 59, "12/31/2026 23:59"}};
+    } cases[] = {{1, 2, 2027, 3, 4, "01/02/2027 03:04"},
+                 {12, 31, 2026, 23, 59, "12/31/2026 23:59"}};
     for (const Case& c : cases) {
         EXPECT_EQ(qor::StampLastSettingsDate(*profile_, c.month, c.day, c.year, c.hour, c.minute),
                   c.text);
@@ -234,9 +235,9 @@ TEST_F(Modes, RegistryLayout) {
     EXPECT_EQ(qor::GetStoredState(*again), 1);
     // Texts are REG_SZ values that a fresh profile object reads back.
     qor::StampLastSettingsDate(*profile_, 6, 7, 2026, 8, 9);
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, (root + "\\RemoteSettings").c_str(), 0, KEY_READ,
-                            &key),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegOpenKeyExA(HKEY_CURRENT_USER, (root + "\\RemoteSettings").c_str(), 0, KEY_READ, &key),
+        ERROR_SUCCESS);
     char text[64] = {};
     DWORD type = 0, size = sizeof text;
     EXPECT_EQ(RegQueryValueExA(key, "LastSettingsDate", nullptr, &type,

@@ -693,7 +693,8 @@ TEST_F(SettingsFiles, AReReadNeverComesBetweenAChangeAndItsStore) {
         const std::string text = "LOG_FILE_DAYS=" + std::to_string(days) + "^";
         ASSERT_TRUE(s.ApplyAndStore(text.c_str(), false, Set().c_str()));
         SettingsRecord stored{};
-        std::ifstream(Set(), std::ios::binary).read(reinterpret_cast<char*>(&stored), sizeof stored);
+        std::ifstream(Set(), std::ios::binary)
+            .read(reinterpret_cast<char*>(&stored), sizeof stored);
         lost += stored.word[sw::LOG_FILE_DAYS] != days ? 1 : 0;
     }
     done = true;

@@ -1,25 +1,15 @@
-// The transaction handlers in a real frame window under Xvfb: the real list view, the
-// real store with a clock of the test's own, the real day file (decoded afterwards) and the
-// real ARM client over the recording ARM library stand-in. One table of scenarios: the application
-// record and settings, a sequence of notifications with time steps, and the rows, store states,
-// history records and ARM reports they must leave.
-#include <winsock2.h>
-#include <windows.h>
-
-#include "agent_view.h"
-#include "arm_adapter.h"
+// The transaction handlers over a transaction list, the real store with a clock of the
+// test's own, a day file (decoded afterwards) and an ARM client. One table of scenarios:
+// the application record and settings, a sequence of notifications with time steps, and
+// the rows, store states, history records and ARM reports they must leave. The bench
+// (handlers_bench.h) gives the list, day file and ARM client of the build.
 #include "behavior_manager.h"
-#include "handler_services_win32.h"
+#include "handler_services.h"
 #include "handler_text.h"
-#include "history_dates.h"
-#include "history_writer.h"
-#include "scrambled_file.h"
+#include "handlers_bench.h"
 #include "recording_log.h"
 #include "transaction_handlers.h"
 #include "view_rules.h"
-
-#include "frame.h"
-#include "status_bar.h"
 
 #include <gtest/gtest.h>
 
@@ -32,46 +22,6 @@
 using namespace qor;
 
 namespace {
-
-constexpr char kCompany[] = "QorHandlersTest";
-constexpr char kApp[] = "Handlers Test";
-
-struct TestFrame : qfw::FrameWindow {
-    qfw::StatusBar bar;
-    bool PreCreateWindow(CREATESTRUCTA& cs) override {
-        cs.x = 5;
-        cs.y = 5;
-        cs.cx = 1000;
-        cs.cy = 300;
-        return true;
-    }
-    int OnCreate(CREATESTRUCTA* cs) override {
-        if (qfw::FrameWindow::OnCreate(cs) == -1)
-            return -1;
-        if (!bar.Create(hwnd(), qfw::kStatusBarId, {0, 130, 100, 75, 20, 65, 35}))
-            return -1;
-        SetStatusBar(&bar);
-        return 0;
-    }
-};
-
-struct ViewHost : AgentViewHost {
-    qfw::FrameWindow* frame = nullptr;
-    qfw::Profile profile;
-    qfw::FrameWindow* MainFrame() override { return frame; }
-    const qfw::Profile& Profile() override { return profile; }
-    CNetInfo* NetInfo() override { return nullptr; }
-    bool CitrixEdition() override { return true; } // no identity thread
-    bool NormalModeFlag() override { return false; }
-    int RunningMode() override { return 2; }
-    int32_t MaxDisplayLines() override { return 100; }
-    int32_t TaskbarIcon() override { return 1009; }
-    uint32_t GetDownloadTime(uint32_t, uint32_t) override { return 0; }
-    uint32_t GetResponseTime(uint32_t, uint32_t) override { return 0; }
-    void SetTransactionState(uint32_t, uint32_t, int32_t) override {}
-    void ExcludeCheck(uint32_t, uint32_t) override {}
-    void ProcessAliases(uint32_t, uint32_t) override {}
-};
 
 struct TestClock : AgentClock {
     uint32_t tick = 50000;
@@ -122,73 +72,6 @@ std::string HistorySummary(const std::string& line) {
         out += (out.empty() ? "" : " ") + f[size_t(i)];
     return out;
 }
-
-std::string ProgramFolder() {
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string s(path);
-    return s.substr(0, s.find_last_of('\\'));
-}
-
-// The ARM client of the whole test program, over the stand-in that records its calls.
-struct ArmLink {
-    std::unique_ptr<CArmAdapter> adapter;
-    HMODULE standIn = nullptr;
-    void (*Reset)() = nullptr;
-    int (*Count)() = nullptr;
-    int (*Call)(int, char*, int) = nullptr;
-    bool loaded = false;
-
-    // The store unloads its client when it goes: each store gets a new one.
-    static ArmLink& Get() {
-        static ArmLink link;
-        return link;
-    }
-    CArmAdapter* Fresh() {
-        adapter = std::make_unique<CArmAdapter>();
-        loaded = adapter->Load(ProgramFolder(), 1, 0, ProgramFolder());
-        if (!standIn) {
-            // Pinned, so that its record outlives every client.
-            standIn = LoadLibraryA("Libarm4.dll");
-            if (standIn) {
-                Reset =
-                    reinterpret_cast<void (*)()>(GetProcAddress(standIn, "Libarm4StandinReset"));
-                Count =
-                    reinterpret_cast<int (*)()>(GetProcAddress(standIn, "Libarm4StandinCallCount"));
-                Call = reinterpret_cast<int (*)(int, char*, int)>(
-                    GetProcAddress(standIn, "Libarm4StandinCall"));
-            }
-        }
-        return adapter.get();
-    }
-    bool Ready() const { return loaded && Reset && Count && Call; }
-    // Reported transactions of the applications' own classes (not the segments).
-    size_t Reports() {
-        size_t n = 0;
-        char buf[8192];
-        for (int i = 0; i < Count(); ++i) {
-            Call(i, buf, sizeof buf);
-            std::string c = buf;
-            n += c.rfind("report_transaction tran=Orders ", 0) == 0 ||
-                 c.rfind("report_transaction tran=First ", 0) == 0;
-        }
-        return n;
-    }
-    // "tran=... status=... response=..." of every reported transaction and segment.
-    std::vector<std::string> ReportLines() {
-        std::vector<std::string> out;
-        char buf[8192];
-        for (int i = 0; i < Count(); ++i) {
-            Call(i, buf, sizeof buf);
-            std::string c = buf;
-            if (c.rfind("report_transaction ", 0) != 0)
-                continue;
-            const size_t from = std::strlen("report_transaction ");
-            out.push_back(c.substr(from, c.find(" stop=") - from));
-        }
-        return out;
-    }
-};
 
 struct Services : HandlerServices {
     std::vector<std::pair<uint32_t, uint32_t>> sapWindows; // window, process it must belong to
@@ -1061,25 +944,12 @@ const std::vector<PellamScenario>& PellamScenarios() {
 class HandlersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        host.profile.SetRegistryKey(kCompany, kApp);
         testlog::Clear();
-        static int folders = 0;
-        char tmp[MAX_PATH];
-        GetTempPathA(MAX_PATH, tmp);
-        folder = std::string(tmp) + "qorhandlers_" + std::to_string(GetCurrentProcessId()) + "_" +
-                 std::to_string(++folders);
-        history = std::make_unique<HistoryFileWriter>(folder, &clock, false);
-        CArmAdapter* armClient = ArmLink::Get().Fresh();
-        ASSERT_TRUE(ArmLink::Get().Ready());
-        ArmLink::Get().Reset();
         services.sapWindows.clear();
         settings = HandlerSettings{};
-        frame = std::make_unique<TestFrame>();
-        host.frame = frame.get();
-        auto v = std::make_unique<CAgentView>(host);
-        view = v.get();
-        ASSERT_TRUE(frame->LoadFrame(999, "Handlers Test", nullptr, std::move(v)));
-        view->OnInitialUpdate();
+        bench = qor_test::MakeHandlersBench(clock);
+        ASSERT_TRUE(bench);
+        view = &bench->List();
         shared.reset(new SharedMemory{});
         shared->ApplicationCount = 3;
         std::strcpy(shared->Applications[0].AppName, "First");
@@ -1091,13 +961,13 @@ protected:
         env.TimeZone = &zone;
         env.Rows = view;
         env.Rules = &rules;
-        env.History = history.get();
-        env.Arm = armClient;
+        env.History = &bench->History();
+        env.Arm = &bench->Arm();
         env.Shared = shared.get();
         store = std::make_unique<CAgentData>(env, StoreSettings{});
         HandlerContext c;
         c.Shared = shared.get();
-        c.View = view;
+        c.List = view;
         c.Store = store.get();
         c.Behaviour = &behaviour;
         c.Clock = &clock;
@@ -1108,24 +978,8 @@ protected:
     void TearDown() override {
         handlers.reset();
         store.reset();
-        if (history)
-            history->Close();
-        history.reset();
-        WIN32_FIND_DATAA e;
-        HANDLE f = FindFirstFileA((folder + "\\*").c_str(), &e);
-        if (f != INVALID_HANDLE_VALUE) {
-            do
-                DeleteFileA((folder + "\\" + e.cFileName).c_str());
-            while (FindNextFileA(f, &e));
-            FindClose(f);
-        }
-        RemoveDirectoryA(folder.c_str());
-        frame.reset();
-        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\QorHandlersTest\\Handlers Test\\Columns");
-        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\QorHandlersTest\\Handlers Test\\View");
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        view = nullptr;
+        bench.reset();
     }
 
     void SetApp(int entry, const AppRecord& a) {
@@ -1168,41 +1022,41 @@ protected:
         switch (s.op) {
         case Status:
         case StatusSb:
-            CopyText(b.StatusText, s.a.c_str());
-            CopyText(b.Title, s.b.c_str());
-            CopyText(b.Url, s.c.c_str());
+            CopyBounded(b.StatusText, s.a.c_str());
+            CopyBounded(b.Title, s.b.c_str());
+            CopyBounded(b.Url, s.c.c_str());
             b.Language = 0;
             break;
         case FtpStart:
-            CopyText(b.Trans, s.a.c_str());
-            CopyText(b.Title, s.b.c_str());
-            CopyText(b.CopyText, s.c.c_str());
+            CopyBounded(b.Trans, s.a.c_str());
+            CopyBounded(b.Title, s.b.c_str());
+            CopyBounded(b.CopyText, s.c.c_str());
             break;
         case Interrupt1:
-            CopyText(b.StatusText, s.a.c_str());
+            CopyBounded(b.StatusText, s.a.c_str());
             break;
         case StatusText: // a: the matched text, b: the update's window title
-            CopyText(b.Trans, s.b.c_str());
+            CopyBounded(b.Trans, s.b.c_str());
             break;
         case PStart:
         case PStop:
         case PUpdate:
         case PComplete:
         case POther: // as the timing interface writes the block
-            CopyText(b.ApiTransaction, s.a.c_str());
-            CopyText(b.Exe, s.b.empty() ? "orders.exe" : s.b.c_str());
-            CopyText(b.Title, "N/A");
-            CopyText(b.Trans, "N/A");
+            CopyBounded(b.ApiTransaction, s.a.c_str());
+            CopyBounded(b.Exe, s.b.empty() ? "orders.exe" : s.b.c_str());
+            CopyBounded(b.Title, "N/A");
+            CopyBounded(b.Trans, "N/A");
             break;
         default:
-            CopyText(b.Trans, s.a.c_str());
-            CopyText(b.Title, s.b.c_str());
+            CopyBounded(b.Trans, s.a.c_str());
+            CopyBounded(b.Title, s.b.c_str());
             break;
         }
         n.entry = ValidEntryIndex(s.entry, shared->ApplicationCount);
         if (s.op == StatusText && n.entry >= 0) {
             ApplicationEntry& e = shared->Applications[n.entry];
-            CopyText(e.MatchedStatusText, s.a.c_str());
+            CopyBounded(e.MatchedStatusText, s.a.c_str());
             e.MatchedStatusKind = s.arg;
         }
         // As the mailbox copies them, while the notification's code is in the mailbox.
@@ -1290,9 +1144,9 @@ protected:
             handlers->OnPellamComplete(0, n);
             break;
         case SetTimes: {
-            ViewData* r = store->GetDataPointer(s.pid, s.tid, true);
+            ViewData* r = store->GetDataPointer({s.pid, s.tid, true});
             if (!r)
-                r = store->GetDataPointer(s.pid, s.tid, false);
+                r = store->GetDataPointer({s.pid, s.tid, false});
             ASSERT_NE(r, nullptr);
             r->ClientTime = uint32_t(s.arg);
             r->NetworkTime = std::stof(s.a);
@@ -1333,32 +1187,23 @@ protected:
         }
     }
 
-    ViewHost host;
-    std::unique_ptr<TestFrame> frame;
-    CAgentView* view = nullptr;
     std::unique_ptr<SharedMemory> shared;
     TestClock clock;
     Zone zone;
     KeepAll rules;
-    std::string folder;
-    std::unique_ptr<HistoryFileWriter> history;
+    std::unique_ptr<qor_test::HandlersBench> bench;
+    TransactionList* view = nullptr;
     Services services;
     CBehaviorManager behaviour;
     HandlerSettings settings;
     std::unique_ptr<CAgentData> store;
     std::unique_ptr<CTransactionHandlers> handlers;
 
-    // The records of today's day file, decoded and summarised.
+    // The records of today's day file, summarised.
     std::vector<std::string>
     DayFileRecords(std::string (*summary)(const std::string&) = HistoryKey) {
-        history->Close();
-        std::vector<uint8_t> body;
-        const std::string path = folder + "\\" + DayFileName(UtcFromMillis(clock.UtcMillis()).Date);
+        const std::string text = bench->DayFileText();
         std::vector<std::string> out;
-        if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
-            return out;
-        EXPECT_EQ(ReadScrambledFile(path.c_str(), body), ScrambledKind::Scrambled);
-        std::string text(body.begin(), body.end());
         size_t from = 0;
         while (from < text.size()) {
             size_t at = text.find("\r\n", from);
@@ -1398,10 +1243,10 @@ TEST_F(HandlersTest, Scenarios) {
         }
         CheckRows(sc.rows);
         for (const State& s : sc.states)
-            EXPECT_EQ(store->GetTransactionState(s.pid, s.tid, s.pidOnly), s.state)
+            EXPECT_EQ(store->GetTransactionState({s.pid, s.tid, s.pidOnly}), s.state)
                 << s.pid << " " << s.tid << " " << s.pidOnly;
         EXPECT_EQ(DayFileRecords(), sc.history);
-        EXPECT_EQ(ArmLink::Get().Reports(), sc.armReports);
+        EXPECT_EQ(bench->ArmReports(), sc.armReports);
         EXPECT_EQ(services.sapWindows, sc.sapWindows);
         for (const auto& l : sc.logs)
             EXPECT_EQ(CountLines(l.first), l.second) << l.first;
@@ -1416,11 +1261,11 @@ TEST_F(HandlersTest, AStatusTextIsTheNotificationsOwnNotTheNextWritersOne) {
     SetApp(1, {});
     NotificationCopy n = Make(Step{StatusText, 0, "Posting", 200, 1, STATUS_KIND_START}, 4);
     // The next writer fills the record before the UI thread comes to the first notification.
-    CopyText(shared->Applications[1].MatchedStatusText, "Newer");
+    CopyBounded(shared->Applications[1].MatchedStatusText, "Newer");
     shared->Applications[1].MatchedStatusKind = STATUS_KIND_UPDATE;
     handlers->OnApplStatusText(n);
     ASSERT_EQ(view->GetRowCount(), 1) << "the copy's kind (a start) decides";
-    EXPECT_EQ(store->GetStatusText(100, 200, false), "Posting");
+    EXPECT_EQ(store->GetStatusText({100, 200, false}), "Posting");
     EXPECT_STREQ(shared->Applications[1].MatchedStatusText, "Newer") << "left to its notification";
     EXPECT_EQ(services.locks, 1) << "the write back is made under the writers' lock";
     // Its own text, still there when it is handled, is taken.
@@ -1462,7 +1307,7 @@ TEST_F(HandlersTest, NothingHappensWithoutSharedMemoryOrView) {
     EXPECT_EQ(view->GetRowCount(), 0);
     EXPECT_EQ(store->Count(), 0u);
     handlers->Context().Shared = shared.get();
-    handlers->Context().View = nullptr;
+    handlers->Context().List = nullptr;
     Run(s, 4);
     Run(Step{CompleteAll}, 4);
     EXPECT_EQ(store->Count(), 0u);
@@ -1535,14 +1380,14 @@ TEST_F(HandlersTest, TimingInterfaceScenarios) {
         std::strcpy(shared->Applications[1].ModuleName, sc.module);
         settings.EnableResponseTime = sc.responseTime;
         store->Settings().EnableIea = sc.iea;
-        frame->bar.SetPaneText(0, "");
+        bench->ClearStatusBar();
         for (const Step& s : sc.steps) {
             clock.tick += s.advance;
             Run(s, sc.app.type);
         }
         CheckRows(sc.rows);
         for (const State& s : sc.states)
-            EXPECT_EQ(store->GetTransactionState(s.pid, s.tid, s.pidOnly), s.state)
+            EXPECT_EQ(store->GetTransactionState({s.pid, s.tid, s.pidOnly}), s.state)
                 << s.pid << " " << s.tid << " " << s.pidOnly;
         // A start marks the module's record; nothing marks a record without one.
         bool started = false;
@@ -1550,11 +1395,11 @@ TEST_F(HandlersTest, TimingInterfaceScenarios) {
             started = started || s.op == PStart;
         EXPECT_EQ(shared->Applications[1].ApiActive, sc.module[0] && started ? 1 : 0);
         EXPECT_EQ(shared->Applications[0].ApiActive, 0);
-        EXPECT_EQ(ArmLink::Get().ReportLines(), sc.arm);
+        EXPECT_EQ(bench->ArmReportLines(), sc.arm);
         for (const auto& l : sc.logs)
             EXPECT_EQ(CountLines(l.first), l.second) << l.first;
         if (sc.statusBar) {
-            EXPECT_EQ(frame->bar.PaneText(0), sc.statusBar);
+            EXPECT_EQ(bench->StatusBarText(), sc.statusBar);
         }
         if (sc.moduleUrlAfter) {
             EXPECT_STREQ(shared->Applications[1].ModuleUrl, sc.moduleUrlAfter);
@@ -1568,7 +1413,7 @@ TEST_F(HandlersTest, TimingInterfaceNeedsSharedMemoryAndView) {
     std::strcpy(shared->Applications[1].ModuleName, "ORDERS.EXE");
     for (int pass = 0; pass < 2; ++pass) {
         handlers->Context().Shared = pass == 0 ? nullptr : shared.get();
-        handlers->Context().View = pass == 0 ? view : nullptr;
+        handlers->Context().List = pass == 0 ? view : nullptr;
         Run(Step{PStart, 0, "Pay"}, 4);
         Run(Step{PUpdate, 100, "Pay"}, 4);
         Run(Step{PComplete, 100, "Pay"}, 4);
@@ -1576,79 +1421,6 @@ TEST_F(HandlersTest, TimingInterfaceNeedsSharedMemoryAndView) {
     EXPECT_EQ(view->GetRowCount(), 0);
     EXPECT_EQ(store->Count(), 0u);
     EXPECT_EQ(shared->Applications[1].ApiActive, 0);
-}
-
-// The window title and URL control of a process, read from real windows of this process.
-TEST(HandlerServices, WindowTitleAndUrlControlOfAProcess) {
-    CWin32HandlerServices services(nullptr);
-    const DWORD self = GetCurrentProcessId();
-    EXPECT_EQ(services.WindowTitleOfProcess(self), "");
-    // A popup without a frame edge and an invisible captioned window do not count.
-    HWND popup = CreateWindowExA(0, "STATIC", "Popup Probe", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
-                                 nullptr, nullptr, nullptr, nullptr);
-    HWND hidden = CreateWindowExA(0, "STATIC", "Hidden Probe", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50,
-                                  nullptr, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(popup && hidden);
-    EXPECT_EQ(services.WindowTitleOfProcess(self), "");
-    EXPECT_EQ(services.WindowUrlOfProcess(self, 1234), "N/A");
-    HWND main = CreateWindowExA(0, "STATIC", "Orders - Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
-                                0, 300, 200, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(main);
-    HWND url = CreateWindowExA(0, "EDIT", "http://orders/main", WS_CHILD | WS_VISIBLE, 0, 0, 200,
-                               20, main, reinterpret_cast<HMENU>(1234), nullptr, nullptr);
-    ASSERT_TRUE(url);
-    EXPECT_EQ(services.WindowTitleOfProcess(self), "Orders - Main");
-    EXPECT_EQ(services.WindowTitleOfProcess(self + 4), "");
-    const struct {
-        int32_t control;
-        const char* want;
-    } cases[] = {{1234, "http://orders/main"}, {0, "N/A"}, {4321, "N/A"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(services.WindowUrlOfProcess(self, c.control), c.want) << c.control;
-    EXPECT_EQ(services.ServerName(0x0100A8C0u, 0), "192.168.0.1");
-    EXPECT_EQ(services.PerformanceIndex(), 0.0f);
-    DestroyWindow(main);
-    DestroyWindow(hidden);
-    DestroyWindow(popup);
-}
-
-// The SAP reader is asked only about a live window of the process it was found in.
-TEST(HandlerServices, SapReaderIsAskedOnlyAboutAWindowOfItsProcess) {
-    CWin32HandlerServices services(nullptr);
-    std::vector<uint32_t> asked;
-    services.SetSapReader(
-        [](void* context, uint32_t window, std::string& code, std::string& id) {
-            static_cast<std::vector<uint32_t>*>(context)->push_back(window);
-            code = "05";
-            id = "SE16";
-            return true;
-        },
-        &asked);
-    HWND bar = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 50, 17, nullptr, nullptr,
-                               nullptr, nullptr);
-    HWND gone = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 50, 17, nullptr, nullptr,
-                                nullptr, nullptr);
-    ASSERT_TRUE(bar && gone);
-    DestroyWindow(gone);
-    const uint32_t self = GetCurrentProcessId();
-    const uint32_t w = uint32_t(reinterpret_cast<uintptr_t>(bar));
-    const uint32_t g = uint32_t(reinterpret_cast<uintptr_t>(gone));
-    const struct {
-        uint32_t window, owner;
-        bool asked;
-    } cases[] = {{w, self, true}, {w, self + 4, false}, {w, 0, false}, {g, self, false}};
-    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
-        asked.clear();
-        std::string code, id;
-        EXPECT_EQ(services.SapIdentification(cases[i].window, cases[i].owner, code, id),
-                  cases[i].asked)
-            << i;
-        EXPECT_EQ(asked, cases[i].asked ? std::vector<uint32_t>{cases[i].window}
-                                        : std::vector<uint32_t>{})
-            << i;
-        EXPECT_EQ(id, cases[i].asked ? "SE16" : "") << i;
-    }
-    DestroyWindow(bar);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "agent_log.h"
+#include "entry_points.h"
 
 namespace qor {
 
@@ -27,15 +28,12 @@ bool CArmAdapter::Load(const std::string& folder, int32_t traceLevel, uint32_t a
                kLibrary);
         return false;
     }
-    init_ = reinterpret_cast<InitFn>(reinterpret_cast<void*>(GetProcAddress(h, "QorArm4Init")));
-    report_ =
-        reinterpret_cast<ReportFn>(reinterpret_cast<void*>(GetProcAddress(h, "QorArm4ReportTran")));
-    end_ = reinterpret_cast<EndFn>(reinterpret_cast<void*>(GetProcAddress(h, "QorArm4End")));
-    setErrorLevel_ = reinterpret_cast<SetErrorLevelFn>(
-        reinterpret_cast<void*>(GetProcAddress(h, "QorArm4SetErrorLevel")));
-    setLogPath_ = reinterpret_cast<SetLogPathFn>(
-        reinterpret_cast<void*>(GetProcAddress(h, "QorArm4SetLogPath")));
-    logMe_ = reinterpret_cast<LogMeFn>(reinterpret_cast<void*>(GetProcAddress(h, "QorArm4LogMe")));
+    init_ = qfw::EntryPoint<InitFn>(h, "QorArm4Init");
+    report_ = qfw::EntryPoint<ReportFn>(h, "QorArm4ReportTran");
+    end_ = qfw::EntryPoint<EndFn>(h, "QorArm4End");
+    setErrorLevel_ = qfw::EntryPoint<SetErrorLevelFn>(h, "QorArm4SetErrorLevel");
+    setLogPath_ = qfw::EntryPoint<SetLogPathFn>(h, "QorArm4SetLogPath");
+    logMe_ = qfw::EntryPoint<LogMeFn>(h, "QorArm4LogMe");
     if (!init_ || !report_ || !end_ || !setErrorLevel_ || !setLogPath_ || !logMe_) {
         LogMsg(LOG_ERROR, AREA_ALWAYS, "Error loading functions in the %s.", kLibrary);
         FreeLibrary(h);

@@ -1,6 +1,7 @@
 #include "citrix_count.h"
 
 #include "agent_log.h"
+#include "little_endian.h"
 
 #include <windows.h>
 
@@ -48,14 +49,14 @@ bool ReadAt0(HANDLE f, uint32_t& value) {
     if (!ReadFile(f, b, 4, &got, nullptr))
         return false;
     // A short file counts its missing bytes as 0.
-    value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    value = GetLe32(b);
     return true;
 }
 
 bool WriteAt0(HANDLE f, uint32_t value) {
     SetFilePointer(f, 0, nullptr, FILE_BEGIN);
-    uint8_t b[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16),
-                    uint8_t(value >> 24)};
+    uint8_t b[4];
+    PutLe32(b, value);
     DWORD put = 0;
     return WriteFile(f, b, 4, &put, nullptr) && put == 4;
 }

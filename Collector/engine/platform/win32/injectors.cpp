@@ -2,21 +2,11 @@
 
 #include "agent_log.h"
 #include "notification_copy.h"
+#include "text_copy.h"
 
 #include <cstring>
 
 namespace qor {
-
-void CopyText(char* dst, size_t size, const char* src, size_t max) {
-    if (size == 0)
-        return;
-    size_t n = src ? strnlen(src, max) : 0;
-    if (n > size - 1)
-        n = size - 1;
-    if (n)
-        std::memcpy(dst, src, n);
-    dst[n] = '\0';
-}
 
 void NotifyOnUpdate(NotificationWriter& w, uint32_t pid, uint32_t tid, int32_t index,
                     uint32_t server_address, const char* exe) {
@@ -24,7 +14,7 @@ void NotifyOnUpdate(NotificationWriter& w, uint32_t pid, uint32_t tid, int32_t i
         m.Notification.Pid = pid;
         m.Notification.Tid = tid;
         m.Notification.EntryIndex = index;
-        CopyText(m.Notification.Exe, 32, exe, 31);
+        CopyBounded(m.Notification.Exe, exe, 31);
         if (index >= 0 && index < kMaxApplications) {
             ApplicationEntry& a = m.Applications[index];
             a.LastPid = pid;
@@ -41,15 +31,15 @@ void SendUrl(NotificationWriter& w, uint32_t code, uint32_t pid, uint32_t tid, i
     if (!url || !*url || !w.view())
         return;
     char cut[260];
-    CopyText(cut, sizeof cut, url, 259);
+    CopyBounded(cut, url, 259);
     auto r = w.Send(code, kCollectorWriterBoundMs, [&](SharedMemory& m) {
         m.Notification.Pid = pid;
         m.Notification.Tid = tid;
-        CopyText(m.Notification.Title, sizeof m.Notification.Title, cut, 259);
-        CopyText(m.Notification.Url, sizeof m.Notification.Url, cut, 259);
+        CopyBounded(m.Notification.Title, cut, 259);
+        CopyBounded(m.Notification.Url, cut, 259);
         const int32_t i = ValidEntryIndex(index, kMaxApplications);
         if (i >= 0)
-            CopyText(m.Applications[i].ModuleUrl, sizeof m.Applications[i].ModuleUrl, cut, 259);
+            CopyBounded(m.Applications[i].ModuleUrl, cut, 259);
     });
     if (r == NotificationWriter::Result::NoChannel)
         return;
@@ -61,8 +51,8 @@ void SendUrl(NotificationWriter& w, uint32_t code, uint32_t pid, uint32_t tid, i
     char app_name[22] = "";
     int sds = 0;
     if (i >= 0) {
-        CopyText(module_url, sizeof module_url, m.Applications[i].ModuleUrl, 260);
-        CopyText(app_name, sizeof app_name, m.Applications[i].AppName, 20);
+        CopyBounded(module_url, m.Applications[i].ModuleUrl, 260);
+        CopyBounded(app_name, m.Applications[i].AppName, 20);
         sds = m.Applications[i].SdsStatus;
     }
     if (code == QOR_CUSTOM_CONNECT)

@@ -1,6 +1,8 @@
 #include "net_info.h"
 
 #include "agent_log.h"
+#include "entry_points.h"
+#include "text_copy.h"
 
 #include <winsock2.h>
 #include <windows.h>
@@ -13,16 +15,6 @@ namespace {
 
 constexpr size_t kNameMax = kIdentityTextSize - 1;
 char g_libraryFolder[MAX_PATH] = "";
-
-void CopyCut(char* to, size_t size, const char* from, size_t fromMax) {
-    size_t n = 0;
-    while (n < fromMax && from[n] != '\0')
-        ++n;
-    if (n > size - 1)
-        n = size - 1;
-    std::memcpy(to, from, n);
-    to[n] = '\0';
-}
 
 void SetNotAvailable(char* text) {
     std::strcpy(text, "N/A");
@@ -45,7 +37,7 @@ void FormatUnsignedAddress(uint32_t address, char* text, size_t size) {
 } // namespace
 
 void CNetInfo::SetLibraryFolder(const char* folder) {
-    CopyCut(g_libraryFolder, sizeof g_libraryFolder, folder ? folder : "", MAX_PATH);
+    qor::CopyBounded(g_libraryFolder, folder ? folder : "", MAX_PATH);
 }
 
 CNetInfo::CNetInfo(uint8_t& citrix) : citrix_(&citrix), echoTarget_(LoopbackAddress()) {
@@ -78,7 +70,7 @@ void* CNetInfo::LoadOutsideLibrary(const char* name) {
     char path[MAX_PATH];
     char folder[MAX_PATH];
     if (g_libraryFolder[0]) {
-        CopyCut(folder, sizeof folder, g_libraryFolder, MAX_PATH);
+        qor::CopyBounded(folder, g_libraryFolder, MAX_PATH);
     } else {
         UINT n = GetSystemDirectoryA(folder, sizeof folder);
         if (n == 0 || n >= sizeof folder) {
@@ -115,14 +107,12 @@ void CNetInfo::Init() {
         return;
     }
     HMODULE mf = static_cast<HMODULE>(metaFrame_);
-    wfQuerySession_ = reinterpret_cast<WfQuerySessionInformationFn>(
-        reinterpret_cast<void*>(GetProcAddress(mf, qor::kWfQuerySessionInformationName)));
-    wfFreeMemory_ = reinterpret_cast<WfFreeMemoryFn>(
-        reinterpret_cast<void*>(GetProcAddress(mf, qor::kWfFreeMemoryName)));
-    wfWaitSystemEvent_ = reinterpret_cast<WfWaitSystemEventFn>(
-        reinterpret_cast<void*>(GetProcAddress(mf, qor::kWfWaitSystemEventName)));
-    wfEnumerateProcesses_ = reinterpret_cast<WfEnumerateProcessesFn>(
-        reinterpret_cast<void*>(GetProcAddress(mf, qor::kWfEnumerateProcessesName)));
+    wfQuerySession_ =
+        qfw::EntryPoint<WfQuerySessionInformationFn>(mf, qor::kWfQuerySessionInformationName);
+    wfFreeMemory_ = qfw::EntryPoint<WfFreeMemoryFn>(mf, qor::kWfFreeMemoryName);
+    wfWaitSystemEvent_ = qfw::EntryPoint<WfWaitSystemEventFn>(mf, qor::kWfWaitSystemEventName);
+    wfEnumerateProcesses_ =
+        qfw::EntryPoint<WfEnumerateProcessesFn>(mf, qor::kWfEnumerateProcessesName);
     if (!wfEnumerateProcesses_)
         LogMsg(LOG_ERROR, AREA_ALWAYS, "GetProcAddress failed with error = %d",
                int(GetLastError()));
@@ -151,12 +141,9 @@ void CNetInfo::LoadIcmp() {
                int(GetLastError()));
     } else {
         HMODULE m = static_cast<HMODULE>(icmpLibrary_);
-        icmpCreateFile_ = reinterpret_cast<IcmpCreateFileFn>(
-            reinterpret_cast<void*>(GetProcAddress(m, qor::kIcmpCreateFileName)));
-        icmpCloseHandle_ = reinterpret_cast<IcmpCloseHandleFn>(
-            reinterpret_cast<void*>(GetProcAddress(m, qor::kIcmpCloseHandleName)));
-        icmpSendEcho_ = reinterpret_cast<IcmpSendEchoFn>(
-            reinterpret_cast<void*>(GetProcAddress(m, qor::kIcmpSendEchoName)));
+        icmpCreateFile_ = qfw::EntryPoint<IcmpCreateFileFn>(m, qor::kIcmpCreateFileName);
+        icmpCloseHandle_ = qfw::EntryPoint<IcmpCloseHandleFn>(m, qor::kIcmpCloseHandleName);
+        icmpSendEcho_ = qfw::EntryPoint<IcmpSendEchoFn>(m, qor::kIcmpSendEchoName);
         if (!icmpCreateFile_ || !icmpCloseHandle_ || !icmpSendEcho_) {
             LogMsg(LOG_ERROR, AREA_ALWAYS,
                    "Unable to load Icmp API entry point(s), function unavailable");
@@ -237,7 +224,7 @@ const char* CNetInfo::GetHostName() {
                 LogMsg(LOG_ERROR, AREA_ALWAYS,
                        "Error retrieving host name from Metaframe API, RC=%d", int(GetLastError()));
             } else if (buffer) {
-                CopyCut(hostName_, sizeof hostName_, buffer, bytes < kNameMax ? bytes : kNameMax);
+                qor::CopyBounded(hostName_, buffer, bytes < kNameMax ? bytes : kNameMax);
             }
             if (buffer)
                 wfFreeMemory_(buffer);
@@ -247,7 +234,7 @@ const char* CNetInfo::GetHostName() {
                 LogMsg(LOG_ERROR, AREA_ALWAYS, "Error retrieving host name from ICMP API, RC=%d",
                        WSAGetLastError());
             } else {
-                CopyCut(hostName_, sizeof hostName_, name, kNameMax);
+                qor::CopyBounded(hostName_, name, kNameMax);
             }
         }
     } catch (...) {
@@ -272,7 +259,7 @@ const char* CNetInfo::GetNetworkName() {
                 hostent* h = gethostbyaddr(reinterpret_cast<const char*>(&address), 4, AF_INET);
                 if (h && h->h_name) {
                     LogMsg(LOG_STATE, AREA_ALWAYS, "clientEnt successful");
-                    CopyCut(networkName_, sizeof networkName_, h->h_name, kNameMax);
+                    qor::CopyBounded(networkName_, h->h_name, kNameMax);
                 } else {
                     LogMsg(LOG_ERROR, AREA_ALWAYS, "Error retrieving network name, RC=%d",
                            int(GetLastError()));
@@ -280,13 +267,13 @@ const char* CNetInfo::GetNetworkName() {
             }
         } else {
             char host[kIdentityTextSize];
-            CopyCut(host, sizeof host, GetHostName(), kNameMax);
+            qor::CopyBounded(host, GetHostName(), kNameMax);
             hostent* h = gethostbyname(host);
             if (!h || !h->h_name) {
                 LogMsg(LOG_ERROR, AREA_ALWAYS, "Error retrieving network name, RC=%d",
                        WSAGetLastError());
             } else {
-                CopyCut(networkName_, sizeof networkName_, h->h_name, kNameMax);
+                qor::CopyBounded(networkName_, h->h_name, kNameMax);
                 LogMsg(LOG_STATE, AREA_ALWAYS, "clientEnt successful, Network Name:  %s",
                        networkName_);
             }
@@ -314,7 +301,7 @@ const char* CNetInfo::GetIpAddress() {
             }
         } else {
             char host[kIdentityTextSize];
-            CopyCut(host, sizeof host, GetHostName(), kNameMax);
+            qor::CopyBounded(host, GetHostName(), kNameMax);
             hostent* h = gethostbyname(host);
             if (!h || !h->h_addr_list || !h->h_addr_list[0] || h->h_length < 4) {
                 LogMsg(LOG_ERROR, AREA_ALWAYS, "Error getting IP Address by name(%s), RC=%d", host,
@@ -342,7 +329,7 @@ const char* CNetInfo::GetLogonName() {
                        "Error retrieving logon name from Metaframe API, RC=%d",
                        int(GetLastError()));
             } else if (buffer) {
-                CopyCut(logonName_, sizeof logonName_, buffer, bytes < kNameMax ? bytes : kNameMax);
+                qor::CopyBounded(logonName_, buffer, bytes < kNameMax ? bytes : kNameMax);
             }
             if (buffer)
                 wfFreeMemory_(buffer);
@@ -353,7 +340,7 @@ const char* CNetInfo::GetLogonName() {
                 LogMsg(LOG_ERROR, AREA_ALWAYS, "Error retrieving logon name, RC=%d",
                        int(GetLastError()));
             } else {
-                CopyCut(logonName_, sizeof logonName_, name, kNameMax);
+                qor::CopyBounded(logonName_, name, kNameMax);
             }
         }
     } catch (...) {
@@ -463,7 +450,8 @@ void CNetInfo::ResolveServerName(uint32_t address, char* text, size_t size, int 
     }
     hostent* h = gethostbyaddr(reinterpret_cast<const char*>(&address), 4, AF_INET);
     if (h && h->h_name) {
-        CopyCut(text, size, h->h_name, qor::kServerNameMax);
+        qor::CopyBounded(text, size - 1 < qor::kServerNameMax ? size - 1 : qor::kServerNameMax,
+                         h->h_name);
     } else {
         qor::FormatDottedAddress(address, text, size);
         LogMsg(LOG_ERROR, AREA_ALWAYS, "Error resolving server name, rc = %d", WSAGetLastError());

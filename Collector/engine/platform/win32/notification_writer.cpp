@@ -38,13 +38,11 @@ NotificationWriter::Result NotificationWriter::Send(uint32_t code, unsigned boun
     if (!view_ || !event || !mutex_)
         return Result::NoChannel;
     const NotifyChannel ch{view_, mutex_.get(), event};
-    uint32_t deadline = 0;
-    if (NotifyBegin(ch, bound_ms, &deadline) != NotifyBeginResult::Owned)
+    NotifyScope scope(ch, bound_ms);
+    if (!scope)
         return Result::TimedOut;
     fill(*view_);
-    const bool posted = NotifyPost(ch, code, deadline);
-    NotifyEnd(ch);
-    return posted ? Result::Sent : Result::TimedOut;
+    return scope.Post(code) ? Result::Sent : Result::TimedOut;
 }
 
 } // namespace qor

@@ -62,8 +62,9 @@ public:
                             KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
             return false;
         const std::string v = value ? value : "";
-        const LONG rc = RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()),
-                                       static_cast<DWORD>(v.size() + 1));
+        const LONG rc =
+            RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()),
+                           static_cast<DWORD>(v.size() + 1));
         RegCloseKey(key);
         return rc == ERROR_SUCCESS;
     }

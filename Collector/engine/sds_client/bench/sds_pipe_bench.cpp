@@ -62,13 +62,13 @@ public:
 };
 
 // Every request and every response passes the store's HTTP count once.
-class CountingDocument : public CollectorSdsDocument {
+class CountingDocument : public ChannelSdsDocument {
 public:
-    using CollectorSdsDocument::CollectorSdsDocument;
+    using ChannelSdsDocument::ChannelSdsDocument;
     bool AddAndCheckTime(uint32_t pid, int32_t bytes, int32_t requests, uint32_t timeout, int port,
                          const char* label) override {
         const bool r =
-            CollectorSdsDocument::AddAndCheckTime(pid, bytes, requests, timeout, port, label);
+            ChannelSdsDocument::AddAndCheckTime(pid, bytes, requests, timeout, port, label);
         const double now = Now();
         if (handled.load() == 0)
             first = now;
@@ -87,7 +87,7 @@ struct StoreHandlers : EveryNotification {
     int notes = 0;
     void Note(const NotificationCopy&) override {
         std::lock_guard<std::recursive_mutex> g(store.Lock());
-        store.CalculateHttpDownloadTime(kPid, 0, true);
+        store.CalculateHttpDownloadTime({kPid, 0, true});
         ++notes;
     }
 };
@@ -153,9 +153,10 @@ int main(int argc, char** argv) {
         {"channel + UI handlers + store lock held in a loop", true, true},
     };
     for (const Run& r : runs) {
-        CountingDocument doc(store, *SharedView(), 1);
+        CollectorSdsChannel channel(*SharedView());
+        CountingDocument doc(store, SharedView()->Applications, 1, &channel);
         if (r.channel)
-            doc.AttachChannel(ev);
+            channel.AttachChannel(ev);
         NoEcho echo;
         SdsOptions o;
         o.enableResponseTime = 1;
@@ -181,7 +182,7 @@ int main(int argc, char** argv) {
             hog = std::thread([&] {
                 while (!stop.load(std::memory_order_relaxed)) {
                     std::lock_guard<std::recursive_mutex> g(store.Lock());
-                    store.GetClientTime(kPid, 0, true);
+                    store.GetClientTime({kPid, 0, true});
                 }
             });
         StoreHandlers handlers(store);

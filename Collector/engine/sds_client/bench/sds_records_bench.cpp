@@ -99,7 +99,7 @@ void CustomMethodRecords(benchmark::State& state) {
         ui = std::thread([&] {
             while (!stop.load(std::memory_order_relaxed)) {
                 std::lock_guard<std::recursive_mutex> g(store.Lock());
-                benchmark::DoNotOptimize(store.GetClientTime(100, 0, true));
+                benchmark::DoNotOptimize(store.GetClientTime({100, 0, true}));
             }
         });
     for (auto _ : state) {

@@ -26,24 +26,24 @@ public:
     }
     void NotifyOnComplete(uint32_t pid) override { Add("10 " + std::to_string(pid)); }
     void NotifyOnReceive(uint32_t pid, uint32_t tid) override { Add("31 " + Key(pid, tid)); }
-    bool OnSDSSend(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t address,
-                   int32_t timing) override {
-        Add("send " + Key(pid, tid) + (pidOnly ? " pid" : " tid") +
+    bool OnSDSSend(const qor::TransactionKey& key, uint32_t address, int32_t timing) override {
+        Add("send " + Key(key.pid, key.tid) + (key.pidOnly ? " pid" : " tid") +
             " a=" + std::to_string(address) + " api=" + std::to_string(timing));
         return SendAnswer;
     }
-    void SetSdsReceiveTick(uint32_t pid, uint32_t tid, bool pidOnly, uint32_t tick) override {
-        Add("tick " + Key(pid, tid) + (pidOnly ? " pid " : " tid ") + std::to_string(tick));
+    void SetSdsReceiveTick(const qor::TransactionKey& key, uint32_t tick) override {
+        Add("tick " + Key(key.pid, key.tid) + (key.pidOnly ? " pid " : " tid ") +
+            std::to_string(tick));
     }
-    void SetRoundTripTimes(uint32_t pid, uint32_t tid, bool, uint32_t rtt1, uint32_t rtt2,
+    void SetRoundTripTimes(const qor::TransactionKey& key, uint32_t rtt1, uint32_t rtt2,
                            uint32_t address) override {
-        Add("rtt " + Key(pid, tid) + " " + std::to_string(rtt1) + " " + std::to_string(rtt2) +
-            " a=" + std::to_string(address));
+        Add("rtt " + Key(key.pid, key.tid) + " " + std::to_string(rtt1) + " " +
+            std::to_string(rtt2) + " a=" + std::to_string(address));
     }
-    void CountNetworkTime(uint32_t pid, uint32_t tid, bool, int32_t length, uint32_t small,
+    void CountNetworkTime(const qor::TransactionKey& key, int32_t length, uint32_t small,
                           uint32_t large, int kind) override {
-        Add("net " + Key(pid, tid) + " " + std::to_string(length) + " " + std::to_string(small) +
-            "/" + std::to_string(large) + " k=" + std::to_string(kind));
+        Add("net " + Key(key.pid, key.tid) + " " + std::to_string(length) + " " +
+            std::to_string(small) + "/" + std::to_string(large) + " k=" + std::to_string(kind));
     }
     bool AddAndCheckTime(uint32_t pid, int32_t bytes, int32_t requests, uint32_t timeout, int port,
                          const char* label) override {
@@ -52,7 +52,7 @@ public:
             " p=" + std::to_string(port) + " " + label);
         return Expired;
     }
-    bool GetHttpUrlFlag(uint32_t, uint32_t, bool) override { return UrlFlag; }
+    bool GetHttpUrlFlag(const qor::TransactionKey&) override { return UrlFlag; }
     void SetSocketDataStatus(int32_t module, int32_t status) override {
         Add("status m=" + std::to_string(module) + " " + std::to_string(status));
     }

@@ -61,12 +61,12 @@ TEST(SdsDocument, OnSdsSendDecisions) {
         ApplicationEntry apps[kMaxApplications] = {};
         CountingDocument doc(*s.data, apps, c.enable);
         s.data->MAPCreateData(7, 8, ACTIVE, 0.0f, false);
-        ViewData* r = s.data->GetDataPointer(7, 8, false);
+        ViewData* r = s.data->GetDataPointer({7, 8, false});
         ASSERT_NE(r, nullptr);
         r->ServerAddress = 0x0A000001;
         r->SegmentCode = 0;
         s.clock.Advance(250);
-        EXPECT_EQ(doc.OnSDSSend(7, 8, false, c.address, c.timing), c.answer) << c.what;
+        EXPECT_EQ(doc.OnSDSSend({7, 8, false}, c.address, c.timing), c.answer) << c.what;
         EXPECT_EQ(r->SegmentCode, c.segment) << c.what;
         EXPECT_EQ(r->ClientTime != 0, c.clientTimeSet) << c.what;
         EXPECT_EQ(doc.notes, 0);

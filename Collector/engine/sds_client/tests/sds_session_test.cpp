@@ -192,7 +192,7 @@ TEST(SdsSession, AReloadDuringABlockedReadEndsTheThreadAndTheNextSessionReads) {
     for (int round = 0; round < 2; ++round) {
         // The thread is waiting in its read: nothing has been sent.
         ASSERT_TRUE(road.session->PipeThreadRunning());
-        LoggedLines().clear();
+        ClearLog();
         road.session->CloseSdsSession();
         EXPECT_FALSE(road.session->PipeThreadRunning()) << round;
         EXPECT_TRUE(WasLogged("The SDS Pipe Thread has been terminated.")) << round;
@@ -213,7 +213,7 @@ TEST(SdsSession, MissingLibraryOrManagerIsReportedAndNothingStays) {
     Road road;
     road.session = std::make_unique<qor::CSdsSession>(
         road.reading.Store, road.doc, road.echo, road.options, &road.errors, "NO_SUCH_LX2.DLL");
-    LoggedLines().clear();
+    ClearLog();
     EXPECT_EQ(road.session->OpenSdsSession(), 0);
     EXPECT_TRUE(WasLogged("SDS is not installed. Cannot load the LX2API"));
     EXPECT_FALSE(road.session->ConnectSds());
@@ -226,7 +226,7 @@ TEST(SdsSession, AFailedFirstRegistrationClosesTheSessionAndReportsError6) {
     ASSERT_EQ(road.session->OpenSdsSession(), 1);
     sdstest::AreaView area;
     ASSERT_TRUE(area.ok());
-    LoggedLines().clear();
+    ClearLog();
     // The library no longer knows the session (as after a failure inside it): the
     // registration fails with an error code.
     ASSERT_EQ(lx2::SDSCloseSession(road.session->Session()), 1);

@@ -5,6 +5,7 @@
 
 #include "agent_log.h"
 #include "behavior_manager.h"
+#include "entry_points.h"
 
 namespace qor {
 
@@ -21,11 +22,6 @@ std::string ProgramFolder() {
     std::string s(path, n < MAX_PATH ? n : 0);
     const size_t slash = s.find_last_of("\\/");
     return slash == std::string::npos ? std::string() : s.substr(0, slash + 1);
-}
-
-template <typename T> bool Bind(HMODULE m, T& slot, const char* name) {
-    slot = reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(m, name)));
-    return slot != nullptr;
 }
 
 } // namespace
@@ -75,12 +71,13 @@ bool CSdsSession::LoadLibraryOnce() {
         }
     }
     Api& a = *api_;
-    const bool all = Bind(a.module, a.OpenSession, "SDSOpenSession") &&
-                     Bind(a.module, a.Register, "SDSRegisterApplication") &&
-                     Bind(a.module, a.Connect, "SDSConnect") && Bind(a.module, a.Get, "SDSGet") &&
-                     Bind(a.module, a.Disconnect, "SDSDisconnect") &&
-                     Bind(a.module, a.CloseSession, "SDSCloseSession") &&
-                     Bind(a.module, a.GetLastError, "SDSGetLastError");
+    const bool all = qfw::BindEntryPoint(a.module, "SDSOpenSession", a.OpenSession) &&
+                     qfw::BindEntryPoint(a.module, "SDSRegisterApplication", a.Register) &&
+                     qfw::BindEntryPoint(a.module, "SDSConnect", a.Connect) &&
+                     qfw::BindEntryPoint(a.module, "SDSGet", a.Get) &&
+                     qfw::BindEntryPoint(a.module, "SDSDisconnect", a.Disconnect) &&
+                     qfw::BindEntryPoint(a.module, "SDSCloseSession", a.CloseSession) &&
+                     qfw::BindEntryPoint(a.module, "SDSGetLastError", a.GetLastError);
     if (!all) {
         LogMsg(LOG_ERROR, AREA_ALWAYS, "Error loading functions from the LX2API.DLL.");
         return false;

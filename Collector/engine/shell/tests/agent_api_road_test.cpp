@@ -103,11 +103,6 @@ std::string ReportOf(const std::string& call) {
     return call.substr(head.size(), call.find(" stop=") - head.size());
 }
 
-// Milliseconds of a history time field ("0.300").
-long long Millis(const std::string& seconds) {
-    return std::llround(std::stod(seconds) * 1000.0);
-}
-
 TEST_F(ApiRoad, ProgramsTransactionsReachTheDayFileAndTheArmLibrary) {
     PackModule(bin, "ORDERS", kOrdersModule);
     SetStoredMode(3);

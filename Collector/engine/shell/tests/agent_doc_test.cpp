@@ -11,6 +11,7 @@
 #include "agent_doc.h"
 #include "agent_log_control.h"
 #include "citrix_count.h"
+#include "collector_engine.h"
 #include "main_frame.h"
 #include "shared_block.h"
 
@@ -19,6 +20,7 @@
 #include "bar_window.h"
 
 #include "collector_profile.h"
+#include "in_process_collector.h"
 #include "manager_standin.h"
 
 #include <gtest/gtest.h>
@@ -59,10 +61,6 @@ std::string ReadFile(const std::string& path) {
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
-}
-
-std::string ReadLog() {
-    return ReadFile(std::string(qor::AgentLog().folder) + "\\QorAgent.log");
 }
 
 int Count(const std::string& text, const std::string& part) {
@@ -108,10 +106,9 @@ int g_counter = 0;
 struct Doc : ::testing::Test {
     // The manager client the Collector of each case reports to.
     std::unique_ptr<manager_test::ManagerStandIn> manager;
-    std::unique_ptr<CAgentApp> app;
+    qtest::InProcessCollector app;
     std::string work;
     char home[MAX_PATH] = "";
-    size_t log_start = 0;
 
     void SetUp() override {
         ClearProfile();
@@ -157,56 +154,36 @@ struct Doc : ::testing::Test {
     void Unpack(const std::string& name) { DeleteFileA((work + "\\TC\\" + name + ".dat").c_str()); }
 
     bool Begin(int state = 1) {
-        SetProfileInt("Running Mode", "Mode", MODE_HIDDEN);
         SetProfileInt("Running Mode", "State", static_cast<DWORD>(state));
-        CAgentApp::SetMode(MODE_HIDDEN);
-        CAgentApp::SetStartMode(0);
-        app = std::make_unique<CAgentApp>();
-        if (!app->InitApplication())
-            return false;
-        SetWord(qor::sw::HOOK_TRACE_LEVEL, 2);
-        SetWord(qor::sw::HOOK_AREA_MASK, 0x13);
-        SetWord(qor::sw::TRACED_MODULE_COUNT, 2);
-        std::snprintf(app->settings().Record().TracedModuleBytes(0), 32, "NOTEPAD.EXE");
-        std::snprintf(app->settings().Record().TracedModuleBytes(1), 32, "CALC.EXE");
-        SetWord(qor::sw::UPDATE_SYMPATHY_TIME, 310);
-        SetWord(qor::sw::SIZEMOVE_SYMPATHY_TIME, 320);
-        SetWord(qor::sw::FOCUS_SYMPATHY_TIME, 330);
-        SetWord(qor::sw::TITLE_STYLE, 1033);
-        SetWord(qor::sw::SAP_GUI_ID_DISABLE, 0);
+        return app.Start(MODE_HIDDEN, [](CAgentApp& a) { Configure(a); });
+    }
+    static void Configure(CAgentApp& a) {
+        // A settings word while the sign-on thread may be reading the record.
+        auto set = [&a](int index, int32_t value) {
+            a.settings().Update([&](qor::SettingsRecord& r) { r.word[index] = value; });
+        };
+        set(qor::sw::HOOK_TRACE_LEVEL, 2);
+        set(qor::sw::HOOK_AREA_MASK, 0x13);
+        set(qor::sw::TRACED_MODULE_COUNT, 2);
+        std::snprintf(a.settings().Record().TracedModuleBytes(0), 32, "NOTEPAD.EXE");
+        std::snprintf(a.settings().Record().TracedModuleBytes(1), 32, "CALC.EXE");
+        set(qor::sw::UPDATE_SYMPATHY_TIME, 310);
+        set(qor::sw::SIZEMOVE_SYMPATHY_TIME, 320);
+        set(qor::sw::FOCUS_SYMPATHY_TIME, 330);
+        set(qor::sw::TITLE_STYLE, 1033);
+        set(qor::sw::SAP_GUI_ID_DISABLE, 0);
         // Every line of the document, whatever its level.
         qor::AgentLog().traceLevel = 4;
         qor::AgentLog().areaMask = 0xFF;
-        log_start = ReadLog().size();
-        return app->InitInstance();
     }
-    void Close() {
-        if (!app)
-            return;
-        if (app->main_hwnd())
-            PostMessageA(app->main_hwnd(), WM_CLOSE, 0, 0);
-        app->Run();
-        app->ExitInstance();
-        app.reset();
-    }
-    std::string NewLog() {
-        std::string all = ReadLog();
-        return all.size() > log_start ? all.substr(log_start) : std::string();
-    }
+    void Close() { app.Close(); }
+    std::string NewLog() { return app.NewLog(); }
     CAgentDoc* doc() { return app->ActiveDoc(); }
     // A settings word while the sign-on thread may be reading the record.
     void SetWord(int index, int32_t value) {
         app->settings().Update([&](qor::SettingsRecord& r) { r.word[index] = value; });
     }
-    void Pump() {
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            if (!app->PreTranslateMessage(&m)) {
-                TranslateMessage(&m);
-                DispatchMessageA(&m);
-            }
-        }
-    }
+    void Pump() { app.Pump(); }
 };
 
 const char kNotepad[] = "MODULE = NOTEPAD.EXE\r\nAPP_NAME = Notepad\r\nAPP_ID = 90\r\n"
@@ -303,7 +280,7 @@ TEST_F(Doc, ReloadResetsChangedRecordsBroadcastsAndSetsTheHooksAgain) {
     // calc's place goes to another module.
     Unpack("b");
     Pack("b", kWordpad);
-    log_start = ReadLog().size();
+    app.MarkLog();
     ASSERT_TRUE(doc()->LoadApplicationData());
     Pump();
     EXPECT_EQ(g_refreshes, 1);
@@ -334,7 +311,7 @@ TEST_F(Doc, ReloadWhileIdleSetsNothingAndBroadcastsNothing) {
     EXPECT_FALSE(doc()->hooks_set());
     EXPECT_EQ(CAgentDoc::CallWndProcHook(), nullptr);
     HWND listener = RefreshListener();
-    log_start = ReadLog().size();
+    app.MarkLog();
     ASSERT_TRUE(doc()->LoadApplicationData());
     Pump();
     EXPECT_EQ(g_refreshes, 0);
@@ -418,7 +395,7 @@ TEST_F(Doc, TerminalOptionLineStartAndClose) {
 
     std::string out = work + "\\dov3270.log";
     SetEnvironmentVariableA("QOR_DOV3270_LOG", out.c_str());
-    log_start = ReadLog().size();
+    app.MarkLog();
     doc()->StartTn3270Option();
     ASSERT_TRUE(doc()->option_running());
     HWND option = nullptr;
@@ -479,7 +456,7 @@ TEST_F(Doc, SapIdentificationRequestsAndRetries) {
         doc()->ReadSettings();
         answer(c.first, c.later, "PRD");
         char out[256] = "";
-        log_start = ReadLog().size();
+        app.MarkLog();
         EXPECT_EQ(doc()->GetSapId(nullptr, out), c.ok) << c.selection;
         int32_t request = 0, wait = 0;
         EXPECT_EQ(calls(&request, &wait), c.callCount);
@@ -493,7 +470,7 @@ TEST_F(Doc, SapIdentificationRequestsAndRetries) {
     }
     // Disabled: no call at all.
     SetWord(qor::sw::SAP_GUI_ID_DISABLE, 1);
-    log_start = ReadLog().size();
+    app.MarkLog();
     doc()->ReadSettings();
     EXPECT_NE(NewLog().find("The R/3 ID Collection has been disabled."), std::string::npos);
     answer(0, 0, "X");
@@ -508,10 +485,10 @@ TEST_F(Doc, SapIdentificationRequestsAndRetries) {
 TEST_F(Doc, SapGuiTransactionIsNamedThroughTheReaderLibrary) {
     const std::string lib = work + "\\lib\\";
     CreateDirectoryA(lib.c_str(), nullptr);
-    ASSERT_TRUE(CopyFileA((StandinDir() + "QorHook.dll").c_str(), (lib + "QorHook.dll").c_str(),
-                          FALSE));
-    ASSERT_TRUE(CopyFileA(Relative(QOR_SAPID_RELATIVE).c_str(), (lib + "QorSapId.dll").c_str(),
-                          FALSE));
+    ASSERT_TRUE(
+        CopyFileA((StandinDir() + "QorHook.dll").c_str(), (lib + "QorHook.dll").c_str(), FALSE));
+    ASSERT_TRUE(
+        CopyFileA(Relative(QOR_SAPID_RELATIVE).c_str(), (lib + "QorSapId.dll").c_str(), FALSE));
     CAgentDoc::SetLibraryFolder(lib);
     Pack("a", "MODULE = SAPLOGON.EXE\r\nAPP_NAME = SAP Logon\r\nAPP_ID = 3\r\n"
               "START = 0x0111\r\nUPDATE = 0x000F\r\n");
@@ -522,8 +499,7 @@ TEST_F(Doc, SapGuiTransactionIsNamedThroughTheReaderLibrary) {
     ASSERT_NE(m, nullptr);
     ASSERT_EQ(m->Applications[0].AppId, 3);
 
-    sapid_test::BarPicture picture(*qor::sapid::LayoutForHeight(22), "QA2 (1) 100 INS 12", 400,
-                                   12);
+    sapid_test::BarPicture picture(*qor::sapid::LayoutForHeight(22), "QA2 (1) 100 INS 12", 400, 12);
     sapid_test::BarState state;
     state.picture = &picture;
     HWND host = sapid_test::CreateBarHost(400);
@@ -551,10 +527,10 @@ TEST_F(Doc, SapGuiTransactionIsNamedThroughTheReaderLibrary) {
         std::snprintf(n.block.Exe, sizeof n.block.Exe, "saplogon.exe");
         std::snprintf(n.block.Trans, sizeof n.block.Trans, "Orders");
         n.code = qor::QOR_CUSTOM_ACTIVATE;
-        doc()->OnCustomActivate(n);
+        doc()->engine()->OnCustomActivate(n);
         n.code = qor::QOR_CUSTOM_UPDATE;
-        doc()->OnCustomUpdate(n);
-        const qor::ViewData* r = doc()->store()->GetDataPointer(c.pid, 7, false);
+        doc()->engine()->OnCustomUpdate(n);
+        const qor::ViewData* r = doc()->store()->GetDataPointer({c.pid, 7, false});
         ASSERT_NE(r, nullptr) << c.pid;
         EXPECT_STREQ(r->SapId, c.id) << c.pid;
         EXPECT_STREQ(r->SapSelection, c.selection) << c.pid;
@@ -575,7 +551,7 @@ TEST_F(Doc, CloseReleasesHooksBeforeTheViewAndEmptiesTheStore) {
     store->MAPCreateData(101, 1, 9, 0.0f, false);
     store->MAPCreateData(102, 2, 2, 0.0f, false);
     ASSERT_EQ(store->Count(), 2u);
-    log_start = ReadLog().size();
+    app.MarkLog();
     Close();
     std::string log = NewLog();
     size_t release = log.find("Releasing hooks...");
@@ -597,7 +573,7 @@ TEST_F(Doc, CitrixCloseRuleWithUseCountTwo) {
     qor::SharedMemory* m = qor::SharedView();
     m->CitrixFlag = 1;
     m->CitrixUseCount = 2;
-    log_start = ReadLog().size();
+    app.MarkLog();
     EXPECT_FALSE(doc()->CanCloseFrame(app->MainFrame()));
     EXPECT_EQ(m->CitrixUseCount, 1);
     EXPECT_TRUE(doc()->CanCloseFrame(app->MainFrame()));
@@ -620,7 +596,7 @@ TEST_F(Doc, CitrixUserCountFile) {
     std::string path = work + "\\CitrixUsers";
     qor::CitrixUserCount count(path);
     count.SetLockRetries(3, 10);
-    log_start = ReadLog().size();
+    app.MarkLog();
     // No file: created with 1.
     EXPECT_EQ(count.Increment(2), qor::CitrixUserCount::Start::Counted);
     EXPECT_EQ(ReadFile(path), std::string("\x01\0\0\0", 4));
@@ -646,7 +622,7 @@ TEST_F(Doc, CitrixUserCountFile) {
     ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                &si, &pi));
     ASSERT_EQ(WaitForSingleObject(ready, 30000), WAIT_OBJECT_0);
-    log_start = ReadLog().size();
+    app.MarkLog();
     EXPECT_EQ(count.Increment(5), qor::CitrixUserCount::Start::Refused);
     EXPECT_FALSE(count.Decrement());
     std::string log = NewLog();
@@ -702,7 +678,7 @@ TEST_F(Doc, ShutDownRecordsInOrder) {
         ASSERT_EQ(app->signon_state(), qor::kSignOnEnded);
         PostMessageA(app->main_hwnd(), WM_CLOSE, 0, 0);
         app->Run();
-        log_start = ReadLog().size();
+        app.MarkLog();
         app->ExitInstance();
         ASSERT_TRUE(manager->WaitForRecords(2 + c.heads.size(), 10000));
         EXPECT_FALSE(manager->WaitForRecords(3 + c.heads.size(), 2000)) << "a record after OFF";
@@ -768,7 +744,7 @@ TEST_F(Doc, ServiceNoticesOnlyAsTheSystemAccount) {
     } cases[] = {{false, false}, {true, true}};
     for (const Case& c : cases) {
         g_system = c.system;
-        log_start = ReadLog().size();
+        app.MarkLog();
         app->NotifyQorSvc(kSvcCollectorStopping);
         app->StopQorSvc();
         std::string log = NewLog();

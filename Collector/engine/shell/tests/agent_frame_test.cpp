@@ -10,6 +10,7 @@
 #include "shared_block.h"
 
 #include "collector_profile.h"
+#include "in_process_collector.h"
 #include "manager_standin.h"
 
 #include <gtest/gtest.h>
@@ -24,55 +25,23 @@ namespace {
 
 using namespace collector_profile;
 
-std::string ReadLog() {
-    std::string path = std::string(qor::AgentLog().folder) + "\\QorAgent.log";
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 struct Shell : ::testing::Test {
     // The manager client the Collector signs on to, so no real one is reached.
     manager_test::ManagerStandIn manager;
-    std::unique_ptr<CAgentApp> app;
-    size_t log_start = 0;
+    qtest::InProcessCollector app;
 
     // Starts the Collector's stages in this process with the stored mode `mode`.
     void Start(int mode, int32_t taskbar_icon = qor::kTaskbarIconFullMenu) {
-        SetProfileInt("Running Mode", "Mode", static_cast<DWORD>(mode));
-        CAgentApp::SetMode(MODE_HIDDEN);
-        CAgentApp::SetStartMode(0);
         qor::AgentRunState().mgrClientPortOverride = manager.port();
-        app = std::make_unique<CAgentApp>();
-        ASSERT_TRUE(app->InitApplication());
-        app->settings().Record().word[qor::sw::TASKBAR_ICON] = taskbar_icon;
-        log_start = ReadLog().size();
-        ASSERT_TRUE(app->InitInstance());
+        ASSERT_TRUE(app.Start(mode, [&](CAgentApp& a) {
+            a.settings().Record().word[qor::sw::TASKBAR_ICON] = taskbar_icon;
+        }));
         ASSERT_NE(app->MainFrame(), nullptr);
     }
-    std::string NewLog() {
-        std::string all = ReadLog();
-        return all.size() > log_start ? all.substr(log_start) : std::string();
-    }
-    // Runs the application's loop for the messages queued so far.
-    void Pump() {
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            if (!app->PreTranslateMessage(&m)) {
-                TranslateMessage(&m);
-                DispatchMessageA(&m);
-            }
-        }
-    }
+    std::string NewLog() { return app.NewLog(); }
+    void Pump() { app.Pump(); }
     void TearDown() override {
-        if (app) {
-            if (app->main_hwnd())
-                PostMessageA(app->main_hwnd(), WM_CLOSE, 0, 0);
-            app->Run();
-            app->ExitInstance();
-            app.reset();
-        }
+        app.Close();
         ClearProfile();
     }
     CMainFrame* frame() { return app->MainFrame(); }
@@ -239,7 +208,8 @@ TEST_F(Shell, NoTrayIconWhenTheSettingsSayNone) {
     EXPECT_EQ(NewLog().find("Tray icon"), std::string::npos);
     // Both icon styles show it.
     for (int32_t style : {qor::kTaskbarIconNoMenu, qor::kTaskbarIconFullMenu}) {
-        app->settings().Update([&](qor::SettingsRecord& r) { r.word[qor::sw::TASKBAR_ICON] = style; });
+        app->settings().Update(
+            [&](qor::SettingsRecord& r) { r.word[qor::sw::TASKBAR_ICON] = style; });
         app->ResetTrayIcon();
         EXPECT_TRUE(app->tray_icon_added()) << style;
     }

@@ -91,8 +91,9 @@ std::string SettingsOf(int32_t maxDisplayLines) {
 
 std::string StoredSettingsDate() {
     HKEY k = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, collector_profile::ProfileSection("RemoteSettings").c_str(),
-                      0, KEY_READ, &k) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_CURRENT_USER,
+                      collector_profile::ProfileSection("RemoteSettings").c_str(), 0, KEY_READ,
+                      &k) != ERROR_SUCCESS)
         return "";
     char text[64] = {};
     DWORD size = sizeof text - 1, type = 0;
@@ -124,8 +125,12 @@ TEST_F(Agent, SignsOnTakesALowerCaseAnswerAndSendsOffLast) {
     Close(p, main);
     ASSERT_TRUE(manager.WaitForRecords(7, 10000));
     const std::vector<std::string> expected = {
-        StatusOf("-hidden", "", "ON"),      SettingsOf(30), StatusOf("-hidden", date, "ON"),
-        SettingsOf(30),                     "#ERROR,4,",    SettingsOf(30),
+        StatusOf("-hidden", "", "ON"),
+        SettingsOf(30),
+        StatusOf("-hidden", date, "ON"),
+        SettingsOf(30),
+        "#ERROR,4,",
+        SettingsOf(30),
         StatusOf("-hidden", date, "OFF"),
     };
     const std::vector<std::string> texts = manager.Texts();

@@ -518,3 +518,117 @@ TEST_F(SdsRoad, NewSettingsReachTheNextSession) {
 }
 
 } // namespace
+
+// The real terminal option beside the Collector: a captured TN3270E session replayed by
+// the provider stand-in (as the emulator TNAPP.EXE) becomes the Collector's history, an
+// idle Collector's option reports nothing, and closing the Collector ends the option.
+struct TerminalRoad : SdsRoad {
+    void SetUp() override {
+        SdsRoad::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(CopyFileA((Folder() + "..\\TN3270\\bin\\Dov3270.exe").c_str(),
+                              (bin + "Dov3270.exe").c_str(), FALSE));
+        ASSERT_TRUE(CopyFileA((Folder() + "..\\..\\api\\ZytApi.dll").c_str(),
+                              (bin + "ZytApi.dll").c_str(), FALSE));
+        std::ofstream(bin + "tn3270.rul", std::ios::binary)
+            << "APPLID: FIND(1, 2, \"TESTHOST\") RETURN(\"TESTHOST\");\n"
+               "TRANID: &SYSKEY = &SYSENTER AND SEARCH(0, 0, \"LOGON\") RETURN(\"SIGNON\") "
+               "ONINPUT;\n"
+               "TRANID: &SYSKEY = &SYSENTER RETURN(\"ENTER\") ONINPUT;\n"
+               "TRANID: &SYSKEY = &SYSPF3 RETURN(\"PF3\") ONINPUT;\n"
+               "TRANID: &SYSKEY = &SYSCLEAR RETURN(\"CLEAR\") ONINPUT;\n";
+        // The option's IO trace shows which records it has seen.
+        qor::AgentSettings st;
+        st.ReadConfigFile((bin + "QorAgent.Set").c_str());
+        st.Record().word[qor::sw::TN3270_TRACE_IO] = 1;
+        ASSERT_TRUE(st.WriteConfigFile((bin + "QorAgent.Set").c_str()));
+        trace = bin + "dov3270.trc";
+        DeleteFileA(trace.c_str());
+    }
+    std::string trace;
+    // The capture as the emulator's socket records, gapMs apart: each host answer comes
+    // gapMs after the input, and the option is done with each record before the next.
+    void Replay(uint32_t pid, int gapMs) {
+        std::vector<std::string> script = {"pid " + std::to_string(pid), "path C:\\apps\\TNAPP.EXE",
+                                           "connect 10.9.8.7 23", "server 10.9.8.7 23"};
+        std::ifstream in(SdsBin() + "testhost_tn3270e.cap");
+        EXPECT_TRUE(in.good());
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#')
+                continue;
+            const std::string hex = line.substr(line.rfind(' ') + 1);
+            script.push_back("sleep " + std::to_string(gapMs));
+            script.push_back((line[0] == 'C' ? "sendhex " : "recvhex ") + hex);
+        }
+        script.push_back("close 10.9.8.7 23");
+        Standin(script);
+    }
+    std::vector<std::vector<std::string>> TerminalRecords(uint32_t pid) {
+        char key[32];
+        std::snprintf(key, sizeof key, "%3.3x-", unsigned(pid));
+        std::vector<std::vector<std::string>> out;
+        for (const std::string& r : DayFileRecords(root + "Log\\")) {
+            std::vector<std::string> f = RecordFields(r);
+            if (f.size() > 26 && f[2] == "90" && f[4].rfind(key, 0) == 0)
+                out.push_back(f);
+        }
+        return out;
+    }
+};
+
+TEST_F(TerminalRoad, AReplayedSessionBecomesHistoryAndAnIdleOptionReportsNothing) {
+    StartManager();
+    Proc p;
+    HWND main = StartCollector(&p);
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(WaitForLog("Executing: Dov3270.exe")) << Log();
+    ASSERT_TRUE(WaitForLog("The Tn3270 Communication Pipe has been connected...")) << Log();
+    ASSERT_TRUE(sdstest::WaitForText(dov_log, "SDSConnect success, waiting for data...", 30000))
+        << Text(dov_log);
+
+    const uint32_t pid = 0x2345;
+    constexpr int kGapMs = 400;
+    Replay(pid, kGapMs);
+    // The option has seen the close, the Collector each of the four answers.
+    ASSERT_TRUE(sdstest::WaitUntil([&] { return Count(Text(trace), "CLOSE Port 23") == 1; }, 20000))
+        << Text(trace);
+    ASSERT_TRUE(WaitForCount("OnPellamComplete() PID=" + std::to_string(pid) + " ", 4))
+        << Log() << "\n--- option trace:\n" << Text(trace);
+
+    // Idle (message 1148): the option hears it and makes no timing calls.
+    PostMessageA(main, 1148, 0, 0);
+    ASSERT_TRUE(sdstest::WaitForText(dov_log, "Read ZYT-PIPE cmd: TN3270_IDLE", 20000))
+        << Log() << Text(dov_log);
+    const uint32_t idlePid = 0x2346;
+    Replay(idlePid, 50);
+    ASSERT_TRUE(sdstest::WaitUntil([&] { return Count(Text(trace), "CLOSE Port 23") == 2; }, 20000))
+        << Text(trace);
+    // The option has seen the whole session; a record would follow within this window.
+    Sleep(3000);
+
+    EXPECT_EQ(Count(Log(), "PID=" + std::to_string(idlePid) + " "), 0u);
+
+    Close(p, main);
+    EXPECT_TRUE(sdstest::WaitUntil([] { return !FindWindowA("DOV3270", nullptr); }, 20000))
+        << "closing the Collector ends the option";
+    EXPECT_NE(Log().find("Terminating Dov3270.exe..."), std::string::npos);
+
+    // The day file: one completed record per input, named by the rules, timed by the gap.
+    EXPECT_TRUE(TerminalRecords(idlePid).empty());
+    const std::vector<std::vector<std::string>> records = TerminalRecords(pid);
+    const char* names[] = {"SIGNON", "ENTER", "PF3", "CLEAR"};
+    ASSERT_EQ(records.size(), std::size(names)) << Log();
+    for (size_t i = 0; i < records.size(); ++i) {
+        const std::vector<std::string>& f = records[i];
+        EXPECT_EQ(f[10], std::string("TESTHOST - ") + names[i]) << i;
+        EXPECT_EQ(f[5], "09") << i; // completed
+        // The option calls at the records' times (its trace shows gaps within 20 ms of
+        // kGapMs); the Collector times the calls as its window takes them, late by up to
+        // the time it spends on each under its trace.
+        const long long response = Millis(f[6]);
+        EXPECT_GE(response, kGapMs / 2) << names[i];
+        EXPECT_LT(response, kGapMs + 1000) << names[i];
+    }
+}

@@ -12,6 +12,8 @@
 
 #include <commctrl.h>
 
+#include "view_test_frame.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,25 +29,6 @@ namespace {
 constexpr char kCompany[] = "QorViewTest";
 constexpr char kApp[] = "Agent View Test";
 constexpr char kRoot[] = "Software\\QorViewTest\\Agent View Test";
-
-struct TestFrame : qfw::FrameWindow {
-    qfw::StatusBar bar;
-    bool PreCreateWindow(CREATESTRUCTA& cs) override {
-        cs.x = 5;
-        cs.y = 5;
-        cs.cx = 1000;
-        cs.cy = 300;
-        return true;
-    }
-    int OnCreate(CREATESTRUCTA* cs) override {
-        if (qfw::FrameWindow::OnCreate(cs) == -1)
-            return -1;
-        if (!bar.Create(hwnd(), qfw::kStatusBarId, {0, 130, 100, 75, 20, 65, 35}))
-            return -1;
-        SetStatusBar(&bar);
-        return 0;
-    }
-};
 
 struct TestHost : AgentViewHost {
     qfw::FrameWindow* frame = nullptr;
@@ -112,7 +95,7 @@ protected:
     }
     // Frame, menu bar and view; then the view's initial update.
     void Open() {
-        frame = std::make_unique<TestFrame>();
+        frame = std::make_unique<ViewTestFrame>();
         host.frame = frame.get();
         auto v = std::make_unique<CAgentView>(host);
         view = v.get();
@@ -165,7 +148,7 @@ protected:
     }
 
     TestHost host;
-    std::unique_ptr<TestFrame> frame;
+    std::unique_ptr<ViewTestFrame> frame;
     CAgentView* view = nullptr;
 };
 
@@ -663,7 +646,7 @@ TEST_F(ViewTest, IdentityPostedToAViewThatIsGoneIsDropped) {
     CNetInfo net(citrix);
     net.Init();
     host.net = &net;
-    frame = std::make_unique<TestFrame>();
+    frame = std::make_unique<ViewTestFrame>();
     host.frame = frame.get();
     auto v = std::make_unique<CAgentView>(host);
     view = v.get();

@@ -230,9 +230,9 @@ TEST_F(ArmClient, StoreReportsCompletedTransactions) {
     store.MAPCreateData(8, 9, ACTIVE, 0.0f, false);
     store.SetTransactionTitle(8, 9, "Trans", "Title", false, "t", 0);
     clock.Advance(2200);
-    store.GetDownloadTime(8, 9, false);
-    store.SetClientNetworkTime(8, 9, false, 100, 250.7f);
-    store.ReportToArm(8, 9, false, 10, "Orders", 4); // custom: title from the transaction
+    store.GetDownloadTime({8, 9, false});
+    store.SetClientNetworkTime({8, 9, false}, 100, 250.7f);
+    store.ReportToArm({8, 9, false}, 10, "Orders", 4); // custom: title from the transaction
     std::vector<std::string> calls = standIn.Calls();
     ASSERT_GE(calls.size(), 2u);
     EXPECT_NE(calls[calls.size() - 5].find("value=Trans uri=Title"), std::string::npos);
@@ -240,14 +240,14 @@ TEST_F(ArmClient, StoreReportsCompletedTransactions) {
               1);
     EXPECT_EQ(standIn.CountOf("report_transaction tran=Orders status=0 response=2200000000"), 1);
     standIn.Reset();
-    store.ReportToArm(8, 9, false, 10, "Orders", 1); // a browser: swapped
+    store.ReportToArm({8, 9, false}, 10, "Orders", 1); // a browser: swapped
     EXPECT_EQ(standIn.CountOf("generate_correlator tran=Orders flags=4 sub3 user=jdoe sub105 "
                               "value=Title uri=Trans"),
               1);
     // Nothing measured: only the log line.
     store.MAPCreateData(8, 10, ACTIVE, 0.0f, false);
     standIn.Reset();
-    store.ReportToArm(8, 10, false, 10, "Orders", 4);
+    store.ReportToArm({8, 10, false}, 10, "Orders", 4);
     EXPECT_EQ(standIn.Count(), 0);
     EXPECT_TRUE(LogHas("Failed segmentation test: NetworkTime 0.000000 ConnectTime 0.000000 "
                        "DownloadTime 0.000000 "));

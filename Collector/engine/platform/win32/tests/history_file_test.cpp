@@ -139,10 +139,10 @@ TEST_F(DayFile, StoreRecordDecodesWithAllFields) {
         CAgentData store(env, settings);
         store.MAPCreateData(4, 12, ACTIVE, 0.0f, false);
         store.SetApplNames(4, 12, "orders.exe", "Orders", false);
-        store.SetAppId(4, 12, false, 104);
+        store.SetAppId({4, 12, false}, 104);
         store.SetTransactionTitle(4, 12, "Save^order", "Order\tentry", false, "t", 1);
         clock.Advance(2000);
-        store.GetDownloadTime(4, 12, false);
+        store.GetDownloadTime({4, 12, false});
         store.SetTransactionState(4, 12, COMPLETED, false);
         store.CloseAll();
     }

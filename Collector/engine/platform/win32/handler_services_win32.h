@@ -2,7 +2,7 @@
 // server names, and the window title and URL control of a monitored process.
 #pragma once
 
-#include "transaction_handlers.h"
+#include "handler_services.h"
 
 class CNetInfo;
 

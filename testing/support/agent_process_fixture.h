@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,11 @@ inline std::vector<std::string> DayFileRecords(const std::string& folder) {
 }
 
 // The ^-separated fields of one history record.
+// Milliseconds of a history time field ("0.300").
+inline long long Millis(const std::string& seconds) {
+    return std::llround(std::stod(seconds) * 1000.0);
+}
+
 inline std::vector<std::string> RecordFields(const std::string& record) {
     std::vector<std::string> f;
     std::stringstream s(record);
