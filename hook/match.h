@@ -25,6 +25,23 @@ bool MatchTable(const MessageDefinition* table, const MessageInput& in);
 // START_RANGE rows {message, use-wParam, use-lParam, use-control-id, low, high}.
 bool MatchStartRange(const MessageDefinition* table, const MessageInput& in);
 
+// The messages that a record's tables name. Most window messages are named by none, and
+// for them one look here replaces a walk through every table.
+class MessageIndex {
+public:
+    void Clear();
+    void Add(const MessageDefinition* table); // up to the row whose message is 0
+    // False: no row of the added tables can match the message.
+    bool Names(uint32_t message) const {
+        return message < kSpan ? (bits_[message >> 6] >> (message & 63)) & 1 : beyond_;
+    }
+
+private:
+    static constexpr uint32_t kSpan = 0x10000; // window and registered messages
+    uint64_t bits_[kSpan / 64] = {};
+    bool beyond_ = false; // some row names a message above the span
+};
+
 // The clock readings the update filter compares.
 struct UpdateClock {
     uint32_t now;

@@ -19,39 +19,38 @@ NotifyBeginResult NotifyBegin(const NotifyChannel& ch, uint32_t timeoutMs, uint3
     *deadline = start + timeoutMs;
     if (abandoned)
         *abandoned = false;
-    // The reader takes the mutex to copy and free the mailbox, so a busy mailbox is waited
-    // for with the mutex released between looks.
+    // Without the lock a write could tear another writer's pending notification.
+    if (!ch.mutex)
+        return NotifyBeginResult::NoMutex;
+    // The reader frees the mailbox without the mutex; a busy mailbox is waited for with the
+    // mutex released between looks, so that other writers can give up in time too.
     for (int spins = 0;; ++spins) {
         const uint32_t waited = GetTickCount() - start;
         const uint32_t left = waited >= timeoutMs ? 0 : timeoutMs - waited;
-        if (ch.mutex) {
-            const DWORD rc = WaitForSingleObject(ch.mutex, left);
-            if (rc == WAIT_ABANDONED && abandoned)
-                *abandoned = true;
-            if (rc != WAIT_OBJECT_0 && rc != WAIT_ABANDONED)
-                return spins == 0 ? NotifyBeginResult::MutexBusy
-                                  : NotifyBeginResult::MailboxBusy;
+        const DWORD rc = WaitForSingleObject(ch.mutex, left);
+        if (rc == WAIT_ABANDONED && abandoned)
+            *abandoned = true;
+        if (rc != WAIT_OBJECT_0 && rc != WAIT_ABANDONED) {
+            if (spins == 0)
+                return NotifyBeginResult::MutexBusy;
+            break;
         }
         if (MailboxFree(ch))
             return NotifyBeginResult::Owned;
-        if (ch.mutex)
-            ReleaseMutex(ch.mutex);
+        ReleaseMutex(ch.mutex);
         if (GetTickCount() - start >= timeoutMs)
-            return NotifyBeginResult::MailboxBusy;
+            break;
         Sleep(spins < 64 ? 0 : 1);
     }
+    if (ch.event)
+        SetEvent(ch.event);
+    return NotifyBeginResult::MailboxBusy;
 }
 
-bool NotifyPost(const NotifyChannel& ch, uint32_t code, uint32_t deadline) {
-    // Only a writer holding the mutex fills the mailbox, so it is still free after Begin;
-    // without a mutex, look again.
-    if (!ch.mutex) {
-        while (!MailboxFree(ch)) {
-            if (int32_t(GetTickCount() - deadline) >= 0)
-                return false;
-            Sleep(1);
-        }
-    }
+bool NotifyPost(const NotifyChannel& ch, uint32_t code, uint32_t) {
+    // Only a writer holding the mutex fills the mailbox, so it is still free after Begin.
+    if (!ch.mutex)
+        return false;
     MemoryBarrier();
     *static_cast<volatile uint32_t*>(&ch.view->NotificationCode) = code;
     if (ch.event)

@@ -70,7 +70,7 @@ private:
 // False when the name does not end in ".log".
 bool RolledLogName(const char* path, char* out, size_t cap);
 
-// Keyboard messages: their key parameters are not written to the trace.
+// Messages that carry a key or a character: their parameters are not written to the trace.
 bool IsKeyboardMessage(uint32_t message);
 
 } // namespace qor::hook

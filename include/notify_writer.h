@@ -12,23 +12,26 @@ namespace qor {
 
 struct NotifyChannel {
     SharedMemory* view = nullptr;
-    void* mutex = nullptr; // QORMUTEX; without it the block is written unlocked
+    void* mutex = nullptr; // QORMUTEX; without it nothing is written
     void* event = nullptr; // QOREVENT
 };
 
 enum class NotifyBeginResult {
-    Owned,       // mutex owned (or no mutex) and the mailbox is free
+    Owned,       // mutex owned and the mailbox is free
     MutexBusy,   // the mutex was not had within the bound
     MailboxBusy, // the mutex was had but the reader did not free the mailbox in time
+    NoMutex,     // no QORMUTEX: the notification is dropped, the block left alone
 };
 
 // Starts one notification. On Owned the caller writes the fields and calls Post, then End.
-// *deadline receives the tick by which the whole notification must be done.
+// *deadline receives the tick by which the whole notification must be done. A writer that
+// gives up on a busy mailbox signals the event on its way out, so that a reader which
+// missed the code of a writer that died before signalling looks again.
 NotifyBeginResult NotifyBegin(const NotifyChannel& ch, uint32_t timeoutMs, uint32_t* deadline,
                               bool* abandoned = nullptr);
 
-// Waits (until the deadline) for a free mailbox, writes the code and signals the event.
-// False when the mailbox stayed busy (the code is not written).
+// Writes the code and signals the event (after an Owned Begin the mailbox is free). False
+// without the mutex (the code is not written).
 bool NotifyPost(const NotifyChannel& ch, uint32_t code, uint32_t deadline);
 
 // Releases the mutex; false with *error when the release failed.

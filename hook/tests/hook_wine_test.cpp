@@ -432,19 +432,43 @@ TEST_F(HookTest, BusyMailboxDropsTheNotification) {
     EXPECT_TRUE(Has(LogOf(pid), "Lock() MutexLocked"));
 }
 
-TEST_F(HookTest, StatusTextOnGetTextDoesNotRecurse) {
-    ApplicationEntry& r = SetRecord(c.View(), 0, "QSTATUS", 90);
+// One record whose status-text definition looks for "SECRET" in the edit (1002) on
+// WM_GETTEXT, as a start.
+void SetSecretStatusText(SharedMemory* v, const char* module) {
+    ApplicationEntry& r = SetRecord(v, 0, module, 90);
     r.StatusTexts[0].Message = WM_GETTEXT;
     r.StatusTexts[0].ControlId = 1002;
     std::snprintf(r.StatusTexts[0].Text, 51, "%s", "SECRET");
     r.StatusTexts[0].Kind = 1;
-    c.View()->ApplicationCount = 1;
+    v->ApplicationCount = 1;
+}
+
+TEST_F(HookTest, StatusTextOnGetTextDoesNotRecurse) {
+    SetSecretStatusText(c.View(), "QSTATUS");
     Go();
     EXPECT_EQ(RunTarget("qstatus.exe", "gettext:edit"), 0u);
     const auto got = c.WaitFor(1, 2000);
     ASSERT_SEQUENCE(std::vector<uint32_t>{QOR_STATUS_TEXT}, Codes(got));
     EXPECT_STREQ(got[0].record.MatchedStatusText, "SECRET TEXT");
     EXPECT_EQ(got[0].record.MatchedStatusKind, 1);
+}
+
+TEST_F(HookTest, PasswordFieldTextStaysOutOfTheTrace) {
+    SetSecretStatusText(c.View(), "QPASSWD");
+    Go();
+    for (const char* style : {"plain", "password"}) {
+        DeleteFileA((logDir + "\\QorHook.log").c_str());
+        DWORD pid = 0;
+        EXPECT_EQ(RunTarget("qpasswd.exe", std::string(style) + " gettext:edit",
+                            "ZYTHOOKTRACE=state", &pid),
+                  0u);
+        ASSERT_EQ(Codes(c.WaitFor(1, 2000)), std::vector<uint32_t>{QOR_STATUS_TEXT}) << style;
+        const auto lines = LogOf(pid);
+        const bool password = std::strcmp(style, "password") == 0;
+        EXPECT_TRUE(Has(lines, "Window Text:  ")) << style;
+        EXPECT_EQ(Has(lines, "secret text") || Has(lines, "SECRET TEXT"), !password) << style;
+        EXPECT_EQ(Has(lines, "Window Text:  (password), Match Text:  SECRET"), password) << style;
+    }
 }
 
 TEST_F(HookTest, TraceSettingsAndLineFormat) {

@@ -95,6 +95,27 @@ TEST(MatchTable, FullTableIsWalkedToTheLastRow) {
     EXPECT_FALSE(MatchTable(rows, {kWmCommand, 140, 0, 0, 0, 0}));
 }
 
+TEST(MessageIndex, NamesWhatTheTablesNameAndNothingElse) {
+    Table start({{kWmCommand, 7}, {0xC123, 0}, {0, 0}, {kWmTimer, 0}}); // the 0 row ends it
+    Table other({{0x12345, 0}, {kWmLButtonDown, 0, 0, 1001}});
+    MessageIndex idx;
+    EXPECT_FALSE(idx.Names(kWmCommand)) << "empty";
+    idx.Add(start.rows);
+    for (uint32_t m : {uint32_t(kWmCommand), 0xC123u})
+        EXPECT_TRUE(idx.Names(m)) << m;
+    for (uint32_t m : {uint32_t(kWmTimer), uint32_t(kWmLButtonDown), 0u, 0xC122u, 0xFFFFu,
+                       0x10000u, 0x12345u})
+        EXPECT_FALSE(idx.Names(m)) << m;
+    idx.Add(other.rows);
+    EXPECT_TRUE(idx.Names(kWmLButtonDown));
+    // Above the indexed span every message may match once one row names such a message.
+    EXPECT_TRUE(idx.Names(0x12345u));
+    EXPECT_TRUE(idx.Names(0x20000u));
+    idx.Clear();
+    EXPECT_FALSE(idx.Names(kWmCommand));
+    EXPECT_FALSE(idx.Names(0x12345u));
+}
+
 TEST(MatchStartRange, FlagsPickTheValue) {
     struct Case {
         const char* what;

@@ -286,6 +286,8 @@ void CAgentData::ReleaseDataEntry(const TransactionKey& key) {
 void CAgentData::CloseAll() {
     std::lock_guard<std::recursive_mutex> g(lock_);
     while (ViewData* r = static_cast<ViewData*>(views_.TakeFirst())) {
+        // As when a new transaction of the key releases it: the time since its last activity.
+        r->BrowseTime = Now() - r->ActivityTick;
         FormatHistoryData(r);
         LogMsg(LOG_INFO, AREA_DATA_DOC, "ViewData freed @ 0x%08X", Addr(r));
         delete r;

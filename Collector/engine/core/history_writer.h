@@ -19,15 +19,24 @@ public:
     virtual int64_t ReadAt(uint64_t offset, void* buffer, uint32_t n) = 0;        // -1: failure
     virtual int64_t WriteAt(uint64_t offset, const void* buffer, uint32_t n) = 0; // -1: failure
     virtual bool Truncate(uint64_t size) = 0;
-    virtual void LockRange(uint64_t offset, uint64_t n) = 0;
+    virtual bool LockRange(uint64_t offset, uint64_t n) = 0; // false: not locked
     virtual void UnlockRange(uint64_t offset, uint64_t n) = 0;
     virtual void Flush() = 0;
 };
 
-// Appends one record. The body goes first and the header's running state after it, so a
-// failed or short write is cut back off and leaves the file as it was. historyState is the
-// state this process last wrote (0 before); false: nothing was added.
-bool WriteTransactionRecord(const std::string& line, HistoryFileIo& io, uint32_t& historyState);
+// What a writer knows of its day file between two of its records.
+struct HistoryAppendState {
+    int64_t size = -1;  // the length after this writer's last record; -1: not known
+    uint32_t seed = 0;  // the file's seed
+    uint32_t state = 0; // keystream state at that length
+};
+
+// Appends one record. The keystream state follows from the seed and the file's length, so
+// a writer that died mid-record (a torn record, or a whole one without its header update)
+// spoils nothing: a torn last record is cut back to the previous record end first. The
+// body goes first and the header's running state after it; a failed or short write is cut
+// back off and leaves the file as it was. False: nothing was added.
+bool WriteTransactionRecord(const std::string& line, HistoryFileIo& io, HistoryAppendState& st);
 
 #ifdef _WIN32
 
@@ -62,7 +71,7 @@ public:
     void SetRetentionDays(int days) { retentionDays_ = days; }
     size_t HeldBack() const { return held_.size(); }
     const std::string& HistoryFileName() const { return fileName_; }
-    uint32_t HistoryState() const { return state_; }
+    uint32_t HistoryState() const { return append_.state; }
 
     // Mutex name of a day file: its name upper-cased, "Global\\" in front on Citrix.
     static std::string MutexName(const std::string& path, bool citrix);
@@ -83,8 +92,9 @@ private:
     std::string fileName_ = "00000000.LOG";
     void* file_ = nullptr;  // HANDLE
     void* mutex_ = nullptr; // HANDLE
-    uint32_t state_ = 0;
+    HistoryAppendState append_;
     std::deque<std::string> held_;
+    bool toldNoMutex_ = false;
 };
 
 #endif

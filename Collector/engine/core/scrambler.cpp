@@ -66,6 +66,48 @@ uint32_t DecodeKeystream(void* buffer, size_t length, uint32_t state) {
     return EncodeKeystream(buffer, length, state);
 }
 
+namespace {
+
+// x -> M x ^ c over GF(2); M by its columns.
+struct AffineMap {
+    uint32_t m[32];
+    uint32_t c;
+};
+
+uint32_t Apply(const AffineMap& f, uint32_t x) {
+    uint32_t y = f.c;
+    for (int i = 0; x; ++i, x >>= 1)
+        if (x & 1)
+            y ^= f.m[i];
+    return y;
+}
+
+// f after g.
+AffineMap Compose(const AffineMap& f, const AffineMap& g) {
+    AffineMap r;
+    for (int i = 0; i < 32; ++i)
+        r.m[i] = Apply(f, g.m[i]) ^ f.c;
+    r.c = Apply(f, g.c);
+    return r;
+}
+
+} // namespace
+
+uint32_t KeystreamStateAfter(uint32_t state, uint64_t length) {
+    AffineMap step;
+    step.c = KeyStep(0);
+    for (int i = 0; i < 32; ++i)
+        step.m[i] = KeyStep(uint32_t(1) << i) ^ step.c;
+    // Powers of one map commute, so the order of the squarings does not matter.
+    for (; length; length >>= 1) {
+        if (length & 1)
+            state = Apply(step, state);
+        if (length > 1)
+            step = Compose(step, step);
+    }
+    return state;
+}
+
 uint32_t NewEncodingKey() {
     if (g_seedState == 0) {
         uint8_t now[4];

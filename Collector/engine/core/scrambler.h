@@ -28,6 +28,10 @@ uint32_t Crc32Update(const void* data, size_t length, uint32_t state);
 uint32_t EncodeKeystream(void* buffer, size_t length, uint32_t state);
 uint32_t DecodeKeystream(void* buffer, size_t length, uint32_t state);
 
+// The state EncodeKeystream would return after `length` bytes from `state`, without the
+// bytes: the step is affine over GF(2), so it is raised to the power in O(log length).
+uint32_t KeystreamStateAfter(uint32_t state, uint64_t length);
+
 // The next seed of this process (the first one depends on the time in seconds).
 uint32_t NewEncodingKey();
 

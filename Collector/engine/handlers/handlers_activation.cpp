@@ -29,6 +29,8 @@ CTransactionHandlers::Note CTransactionHandlers::Take(const NotificationCopy& n)
     note.code = n.code;
     note.b = n.block;
     note.entry = n.entry;
+    note.t = n.texts;
+    note.textsEntry = n.entry;
     return note;
 }
 
@@ -36,6 +38,27 @@ ApplicationEntry* CTransactionHandlers::App(const Note& n) const {
     if (!c_.Shared || n.entry < 0 || n.entry >= int32_t(kMaxApplications))
         return nullptr;
     return &c_.Shared->Applications[n.entry];
+}
+
+const EntryTexts& CTransactionHandlers::Texts(const Note& n) const {
+    if (n.entry == n.textsEntry)
+        return n.t;
+    // A pending start gave the note another entry: that record's texts as they stand.
+    live_ = EntryTexts{};
+    if (const ApplicationEntry* app = App(n))
+        CopyEntryTexts(*app, live_);
+    return live_;
+}
+
+void CTransactionHandlers::WriteShared(const char* who, const std::function<void()>& write) {
+    if (c_.Services && !c_.Services->LockShared()) {
+        LogMsg(LOG_ERROR, AREA_ALWAYS, "%s: shared block busy, application record not updated",
+               who);
+        return;
+    }
+    write();
+    if (c_.Services)
+        c_.Services->UnlockShared();
 }
 
 bool CTransactionHandlers::PidOnly(const Note& n) const {
@@ -48,9 +71,8 @@ int CTransactionHandlers::FindActive(uint32_t pid, uint32_t tid, bool pidOnly) {
 }
 
 std::string CTransactionHandlers::TitleText(const Note& n, bool pidOnly) {
-    const ApplicationEntry* app = App(n);
     if (c_.Settings->TitleStyle == kTitleLevelStyle && c_.Behaviour) {
-        std::string last = app ? FieldText(app->LastTitle, kTransMax) : std::string();
+        std::string last = FieldText(Texts(n).LastTitle, kTransMax);
         return Cut(c_.Behaviour->ApplyTitleLevel(n.entry, last), kTransMax);
     }
     return Cut(c_.Store->GetTransactionTitle({n.b.Pid, n.b.Tid, pidOnly}), kTransMax);
@@ -114,11 +136,11 @@ void CTransactionHandlers::ActivateNormal(const char* label, Note& n) {
     }
     const std::string appName = FieldText(app->AppName, kApplNameMax);
     const bool pidOnly = app->UsePidOnly == 1;
-    std::string last = FieldText(app->LastTitle, kTransMax);
+    std::string last = FieldText(Texts(n).LastTitle, kTransMax);
     const int32_t type = n.b.ApplicationType;
     LogMsg(LOG_PATH, AREA_DATA_DOC,
            "OnCustomActivateNormal() pid=%d tid=%d Trans=%s Title=%s URL=%s Exe=%s", int(n.b.Pid),
-           int(n.b.Tid), trans.c_str(), title.c_str(), FieldText(app->ModuleUrl).c_str(),
+           int(n.b.Tid), trans.c_str(), title.c_str(), FieldText(Texts(n).ModuleUrl).c_str(),
            exe.c_str());
 
     if (trans.empty() || BeginsNotAvailable(trans)) {
@@ -184,7 +206,7 @@ void CTransactionHandlers::Complete(const char* label, Note& n) {
     LogMsg(LOG_PATH, AREA_ALWAYS,
            "OnCustomComplete(%s) Slot=%d pid=%d tid=%d Trans=%s Title=%s URL=%s Exe=%s", label, row,
            int(n.b.Pid), int(n.b.Tid), trans.c_str(), title.c_str(),
-           FieldText(app->ModuleUrl).c_str(), exe.c_str());
+           FieldText(Texts(n).ModuleUrl).c_str(), exe.c_str());
     if (row < 0)
         return;
     const uint32_t response = c_.Store->GetResponseTime({n.b.Pid, n.b.Tid, pidOnly});
@@ -283,7 +305,7 @@ void CTransactionHandlers::Finish(FinishForm form, Note& n, int row, uint32_t re
     if (activation)
         SapIdentity(n, pidOnly);
 
-    const std::string moduleUrl = FieldText(app->ModuleUrl);
+    const std::string moduleUrl = FieldText(Texts(n).ModuleUrl);
     if (EmptyOrNotAvailable(title) && !moduleUrl.empty()) {
         if (app->UrlControlId != 0)
             CopyBounded(n.b.Url, moduleUrl.c_str());
@@ -332,11 +354,11 @@ void CTransactionHandlers::Create(const char* label, Note& n, int previousRow,
     const int browse = c_.Store->MAPCreateData(pid, tid, ACTIVE, index, pidOnly);
     c_.Store->SetStampedDownloadTime({pid, tid, pidOnly}, app->StartTick,
                                      int(app->SdsUpdate.PendingStart));
+    // The browse time belongs to the key's previous transaction (its row); the new
+    // record starts at 0.
     int previous = previousRow >= 0 ? previousRow : c_.List->FindLastRow(pid, tid);
-    if (previous >= 0) {
-        c_.Store->SetBrowseTime({pid, tid, pidOnly}, uint32_t(browse));
+    if (previous >= 0)
         c_.List->SetBrowseTime(previous, uint32_t(browse));
-    }
     LogMsg(LOG_INFO, AREA_SDS_API,
            "OnCustomActivateNormal() PID=%d TID=%d %s  @ tick=%8.3f Module=%s AppName=%s", int(pid),
            int(tid), "Transaction Start", double(c_.Clock->Tick()) / 1000.0, exe.c_str(),
@@ -366,7 +388,7 @@ void CTransactionHandlers::Create(const char* label, Note& n, int previousRow,
         c_.List->SetDownloadTime(row, 0);
         c_.List->SetTotalTime(row, connect);
         c_.Store->SaveHttpConnectTime({pid, tid, pidOnly}, connect);
-        const std::string moduleUrl = FieldText(app->ModuleUrl);
+        const std::string moduleUrl = FieldText(Texts(n).ModuleUrl);
         if (!moduleUrl.empty() && !BeginsNotAvailable(moduleUrl)) {
             c_.List->SetItem(row, kColTransaction, moduleUrl.c_str(), label, __LINE__);
             c_.Store->SetTransactionTitle(pid, tid, "", moduleUrl.c_str(), pidOnly, label,

@@ -187,8 +187,8 @@ bool CTransactionHandlers::ReadStatus(int sb, const Note& n, StatusEvent& e) {
     e.title = FieldText(n.b.Title, kTitleMax);
     e.exe = FieldText(n.b.Exe, kExeMax);
     e.urlText = FieldText(n.b.Url, kTitleMax);
-    if (app && app->ModuleUrl[0] != '\0')
-        e.urlText = FieldText(app->ModuleUrl, kTitleMax);
+    if (app && Texts(n).ModuleUrl[0] != '\0')
+        e.urlText = FieldText(Texts(n).ModuleUrl, kTitleMax);
 
     c_.List->SetStatusBarText(e.s.c_str());
     if (c_.Settings->LogStatusMsg == 1)

@@ -50,7 +50,7 @@ void CTransactionHandlers::OnConnectNode(const NotificationCopy& copy) {
            "chUrl(mod)=%s",
            int(n.b.Pid), int(n.b.Tid), int(n.b.EntryIndex), int(n.b.ApplicationType),
            app ? int(app->SdsStatus) : 0, FieldText(n.b.Url).c_str(),
-           app ? FieldText(app->ModuleUrl).c_str() : "");
+           app ? FieldText(Texts(n).ModuleUrl).c_str() : "");
     if (!c_.Store->CheckPendingStart(n.b))
         return;
     n.entry = ValidEntryIndex(n.b.EntryIndex, c_.Shared->ApplicationCount);
@@ -123,7 +123,7 @@ void CTransactionHandlers::OnWindowUrl(const NotificationCopy& copy) {
     LogMsg(LOG_INFO, AREA_DATA_DOC,
            "OnWindowUrl(Entry) pid=%d tid=%d PIDONLY=%s nActiveSlot=%d pRespURL=%s ModuleURL=%s",
            int(n.b.Pid), int(n.b.Tid), pidOnly ? "YES" : "NO", row, FieldText(n.b.Url).c_str(),
-           app ? FieldText(app->ModuleUrl).c_str() : "");
+           app ? FieldText(Texts(n).ModuleUrl).c_str() : "");
     if (row < 0) {
         if (!c_.Store->CheckPendingStart(n.b))
             return;
@@ -145,11 +145,15 @@ void CTransactionHandlers::OnWindowUrl(const NotificationCopy& copy) {
     if (HttpTimedOut(n, pidOnly, "OnWindowUrl", "OnWindowUrl(HttpTO)",
                      "OnWindowUrl() Pid=%d Tid=%d iPidFlag=%d HttpTOValue=%d TIMEOUT"))
         return;
-    if (!app || app->ModuleUrl[0] == '\0')
+    if (!app || Texts(n).ModuleUrl[0] == '\0')
         return;
     const std::string column = c_.List->GetItemText(row, kColTransaction);
-    const std::string url = FieldText(app->ModuleUrl, kTitleMax);
-    std::memset(app->ModuleUrl, 0, sizeof app->ModuleUrl);
+    const std::string url = FieldText(Texts(n).ModuleUrl, kTitleMax);
+    // Taken: cleared unless a writer has put a newer one there meanwhile.
+    WriteShared("OnWindowUrl", [&] {
+        if (std::strncmp(app->ModuleUrl, Texts(n).ModuleUrl, sizeof app->ModuleUrl) == 0)
+            std::memset(app->ModuleUrl, 0, sizeof app->ModuleUrl);
+    });
     if (app->UrlControlId == 0)
         return;
     if (!column.empty() && column.find("N/A") == std::string::npos)

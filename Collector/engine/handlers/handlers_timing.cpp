@@ -148,7 +148,7 @@ void CTransactionHandlers::PellamComplete(int kind, const Note& n) {
     c_.List->SetItem(row, kColTransaction, text, "OnPellamComplete", __LINE__);
     c_.Store->SetTransactionTitle(pid, tid, "", text, pidOnly, "OnPellamComplete", __LINE__);
     if (server != 0)
-        CopyBounded(records[o.index].ModuleUrl, text);
+        WriteShared("OnPellamComplete", [&] { CopyBounded(records[o.index].ModuleUrl, text); });
     if (plan.applyModuleRules)
         c_.Store->ExcludeCheck({pid, tid, pidOnly});
     c_.Store->StampActivity({pid, tid, pidOnly});

@@ -1,6 +1,8 @@
 // Updates, the update time-out, window titles, matched status texts and the
 // segmentation status line.
 
+#include <cstring>
+
 #include "agent_log.h"
 #include "behavior_manager.h"
 #include "handler_text.h"
@@ -58,7 +60,7 @@ bool CTransactionHandlers::ReadUpdate(Note& n, UpdateEvent& e) {
     const ApplicationEntry* app = e.app;
     const int32_t type = n.b.ApplicationType;
     const std::string fromTitle = app ? FieldText(app->FromTitle) : std::string();
-    const std::string moduleUrlText = app ? FieldText(app->ModuleUrl) : std::string();
+    const std::string moduleUrlText = FieldText(Texts(n).ModuleUrl);
     const bool invalid = uint32_t(type) <= 2;
     LogMsg(invalid ? 1 : 2, invalid ? 255 : 1,
            "OnCustomUpdate() pid=%d tid=%d Trans=%s Title=%s FromTitle=%s Url=%s %s %s",
@@ -161,7 +163,7 @@ void CTransactionHandlers::UpdateServerTitle(const Note& n, const UpdateEvent& e
     if (!e.apiFlag) {
         c_.List->SetItem(e.row, kColTransaction, title.c_str(), "OnCustomUpdate", __LINE__);
         if (e.app)
-            CopyBounded(e.app->ModuleUrl, title.c_str());
+            WriteShared("OnCustomUpdate", [&] { CopyBounded(e.app->ModuleUrl, title.c_str()); });
         c_.Store->SetTransactionTitle(pid, tid, trans.c_str(), title.c_str(), e.pidOnly,
                                       "OnCustomUpdate", __LINE__);
     } else {
@@ -204,7 +206,7 @@ void CTransactionHandlers::Update(Note& n) {
         UpdateTimes(n, e);
     SapIdentity(n, pidOnly);
 
-    const std::string moduleUrl = e.app ? FieldText(e.app->ModuleUrl) : std::string();
+    const std::string moduleUrl = FieldText(Texts(n).ModuleUrl);
     SetToTitle(n, pidOnly, e.trans, "OnCustomUpdate()", __LINE__);
     std::string trans = TitleText(n, pidOnly);
     trans = AppendStatusText(trans, c_.Store->GetStatusText({pid, tid, pidOnly}));
@@ -264,9 +266,14 @@ std::string CTransactionHandlers::OnApplStatusText(const NotificationCopy& copy)
     ApplicationEntry* app = App(n);
     if (!app)
         return {};
-    const std::string text = FieldText(app->MatchedStatusText, kTitleMax);
-    app->MatchedStatusText[0] = '\0';
-    const int32_t kind = app->MatchedStatusKind;
+    const std::string text = FieldText(Texts(n).MatchedStatusText, kTitleMax);
+    // Taken: cleared unless a writer has put a newer one there meanwhile.
+    WriteShared("OnApplStatusText", [&] {
+        if (std::strncmp(app->MatchedStatusText, Texts(n).MatchedStatusText,
+                         sizeof app->MatchedStatusText) == 0)
+            app->MatchedStatusText[0] = '\0';
+    });
+    const int32_t kind = Texts(n).MatchedStatusKind;
     if (kind == STATUS_KIND_START)
         ActivateNormal("OnApplStatusText", n);
     const bool pidOnly = PidOnly(n);

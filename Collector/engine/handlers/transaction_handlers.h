@@ -12,6 +12,7 @@
 #include "transaction_list.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace qor {
@@ -82,6 +83,8 @@ public:
         uint32_t code = 0;
         NotificationBlock b{};
         int32_t entry = -1;
+        EntryTexts t{};          // the copy's texts of record textsEntry
+        int32_t textsEntry = -1;
     };
 
     // The update time-out rule shared with the receive and window-URL handlers: true when
@@ -93,6 +96,11 @@ private:
 
     Note Take(const NotificationCopy& n) const;
     ApplicationEntry* App(const Note& n) const;
+    // The notification's own texts of its record (the live record's after a pending start
+    // changed the entry).
+    const EntryTexts& Texts(const Note& n) const;
+    // Runs a write into the live application records under the writers' lock.
+    void WriteShared(const char* who, const std::function<void()>& write);
     bool PidOnly(const Note& n) const;
     int FindActive(uint32_t pid, uint32_t tid, bool pidOnly);
     std::string TitleText(const Note& n, bool pidOnly);
@@ -144,6 +152,7 @@ private:
     int32_t language2_ = 0;
     // Only the first window-URL event of a run that finds a startable pending start starts it.
     bool firstWindowUrl_ = true;
+    mutable EntryTexts live_;
 };
 
 } // namespace qor

@@ -26,8 +26,9 @@ class CBehaviorManager;
 class SdsNotifications {
 public:
     virtual ~SdsNotifications() = default;
-    virtual void NotifyOnConnect(uint32_t pid, uint32_t tid, const char* url) = 0;
-    virtual void NotifyOnUrl(uint32_t pid, uint32_t tid, const char* url) = 0;
+    // `module`: the application record whose module URL the URL goes to (-1: none).
+    virtual void NotifyOnConnect(uint32_t pid, uint32_t tid, int32_t module, const char* url) = 0;
+    virtual void NotifyOnUrl(uint32_t pid, uint32_t tid, int32_t module, const char* url) = 0;
     virtual void NotifyOnUpdate(uint32_t pid, uint32_t tid, int32_t module, uint32_t address,
                                 const char* exe) = 0;
     virtual void NotifyOnComplete(uint32_t pid) = 0;

@@ -50,13 +50,13 @@ public:
                        SdsNotifications* channel)
         : StoreSdsDocument(store, apps, enableResponseTime), channel_(channel) {}
 
-    void NotifyOnConnect(uint32_t pid, uint32_t tid, const char* url) override {
+    void NotifyOnConnect(uint32_t pid, uint32_t tid, int32_t module, const char* url) override {
         if (channel_)
-            channel_->NotifyOnConnect(pid, tid, url);
+            channel_->NotifyOnConnect(pid, tid, module, url);
     }
-    void NotifyOnUrl(uint32_t pid, uint32_t tid, const char* url) override {
+    void NotifyOnUrl(uint32_t pid, uint32_t tid, int32_t module, const char* url) override {
         if (channel_)
-            channel_->NotifyOnUrl(pid, tid, url);
+            channel_->NotifyOnUrl(pid, tid, module, url);
     }
     void NotifyOnUpdate(uint32_t pid, uint32_t tid, int32_t module, uint32_t address,
                         const char* exe) override {

@@ -38,8 +38,8 @@ int SdsRecordHandler::Handle(const sds::SdsMessageHeader& r, const char* data, s
     const uint32_t f = r.flags;
     if (f & sds::DEST_NODE) {
         LogEvent("DEST_NODE", r);
-        doc_.NotifyOnConnect(r.pid, r.tid, "N/A");
         const int m = FindModuleSlot(modules_, AppNameFromPath(r.path, sizeof r.path));
+        doc_.NotifyOnConnect(r.pid, r.tid, m, "N/A");
         if (m >= 0)
             doc_.SetSocketDataStatus(m, 1);
         return SDS_READ_CONNECT;
@@ -158,16 +158,16 @@ void SdsRecordHandler::Custom(const sds::SdsMessageHeader& r, int m, const char*
     if (send) {
         const std::string url = ParseHttpRequest(data, size);
         if (!url.empty()) {
-            doc_.NotifyOnConnect(pid, tid, url.c_str());
+            doc_.NotifyOnConnect(pid, tid, m, url.c_str());
             doc_.AddAndCheckTime(pid, 0, 1, timeout, port, "SDS_SEND1");
             const bool flag = doc_.GetHttpUrlFlag({pid, tid, pidOnly});
             if (!flag)
-                doc_.NotifyOnUrl(pid, tid, url.c_str());
+                doc_.NotifyOnUrl(pid, tid, m, url.c_str());
             LogMsg(LOG_PATH, AREA_SDS_API, "SDS %s Pid=%d Tid=%d UrlFlag=%s Url=%s", "SEND_DATA",
                    static_cast<int>(pid), static_cast<int>(tid), flag ? "TRUE" : "FALSE",
                    url.c_str());
         } else if (modules_.GetUrlControlId(m) != 0) {
-            doc_.NotifyOnConnect(pid, tid, "N/A");
+            doc_.NotifyOnConnect(pid, tid, m, "N/A");
             LogMsg(LOG_PATH, AREA_SDS_API, "SDS %s Pid=%d Tid=%d Url=N/A", "SEND_DATA2",
                    static_cast<int>(pid), static_cast<int>(tid));
         } else {

@@ -28,10 +28,10 @@ struct NoServices : HandlerServices {
 
 struct Channel : SdsNotifications {
     std::vector<std::string> notes;
-    void NotifyOnConnect(uint32_t pid, uint32_t, const char*) override {
+    void NotifyOnConnect(uint32_t pid, uint32_t, int32_t, const char*) override {
         notes.push_back("connect " + std::to_string(pid));
     }
-    void NotifyOnUrl(uint32_t, uint32_t, const char*) override {}
+    void NotifyOnUrl(uint32_t, uint32_t, int32_t, const char*) override {}
     void NotifyOnUpdate(uint32_t, uint32_t, int32_t, uint32_t, const char*) override {}
     void NotifyOnComplete(uint32_t pid) override {
         notes.push_back("complete " + std::to_string(pid));

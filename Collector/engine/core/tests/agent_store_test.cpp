@@ -118,6 +118,24 @@ TEST_F(Store, FtpingWithThreadZeroOnlySetsBrowseTime) {
     EXPECT_STREQ(store->GetDataPointer({40, 7, false})->Transaction, "");
 }
 
+TEST_F(Store, EachRecordOfAKeyKeepsItsOwnBrowseTime) {
+    store->MAPCreateData(4, 12, ACTIVE, 0.0f, false);
+    store->SetTransactionState(4, 12, COMPLETED, false);
+    clock.Advance(1500);
+    // The second transaction of the key releases the first one with its browse time.
+    EXPECT_EQ(store->MAPCreateData(4, 12, ACTIVE, 0.0f, false), 1500);
+    EXPECT_EQ(store->GetDataPointer({4, 12, false})->BrowseTime, 0u);
+    store->SetTransactionState(4, 12, COMPLETED, false);
+    clock.Advance(200);
+    store->StampActivity({4, 12, false});
+    clock.Advance(700);
+    // Closing while it runs: the second one gets its own time since its last activity.
+    store->CloseAll();
+    ASSERT_EQ(history.lines.size(), 2u);
+    EXPECT_EQ(Fields(history.lines[0])[7], "1.500");
+    EXPECT_EQ(Fields(history.lines[1])[7], "0.700");
+}
+
 TEST_F(Store, ResetRestartsInPlaceWithoutWriting) {
     store->MAPCreateData(4, 12, ACTIVE, 0.0f, false);
     store->SetFromTitle(4, 12, "From", false);

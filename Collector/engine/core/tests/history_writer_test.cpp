@@ -2,6 +2,7 @@
 // failed writes leave a file that still decodes, and refused files stay untouched.
 #include "history_writer.h"
 #include "scrambled_file.h"
+#include "scrambler.h"
 #include "store_doubles.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ public:
     int writesBeforeFault = -1; // -1: never
     uint32_t shortBy = 0;       // 0: the faulty write fails outright
     int locks = 0, unlocks = 0;
+    bool refuseLock = false;
 
     int64_t Size() override { return int64_t(data.size()); }
     int64_t ReadAt(uint64_t offset, void* buffer, uint32_t n) override {
@@ -48,7 +50,12 @@ public:
         data.resize(size);
         return true;
     }
-    void LockRange(uint64_t, uint64_t) override { ++locks; }
+    bool LockRange(uint64_t, uint64_t) override {
+        if (refuseLock)
+            return false;
+        ++locks;
+        return true;
+    }
     void UnlockRange(uint64_t, uint64_t) override { ++unlocks; }
     void Flush() override {}
 };
@@ -62,15 +69,15 @@ std::string Decoded(const std::vector<uint8_t>& image) {
 
 TEST(WriteTransactionRecord, AppendsOneKeystream) {
     MemoryFile f;
-    uint32_t state = 0;
+    HistoryAppendState state;
     ASSERT_TRUE(WriteTransactionRecord("first\r\n", f, state));
-    EXPECT_EQ(state, 0u); // a new file leaves the process state
     ASSERT_TRUE(WriteTransactionRecord("second\r\n", f, state));
     ASSERT_TRUE(WriteTransactionRecord("third\r\n", f, state));
     EXPECT_EQ(Decoded(f.data), "first\r\nsecond\r\nthird\r\n");
     uint32_t stored;
     std::memcpy(&stored, f.data.data() + 8, 4);
-    EXPECT_EQ(stored, state);
+    EXPECT_EQ(stored, state.state);
+    EXPECT_EQ(state.size, int64_t(f.data.size()));
     EXPECT_EQ(f.locks, f.unlocks);
     EXPECT_FALSE(WriteTransactionRecord("", f, state));
 }
@@ -82,7 +89,7 @@ TEST(WriteTransactionRecord, FailedWritesAreTakenBack) {
     } cases[] = {{0, 0}, {0, 3}, {0, 1}, {1, 0}, {1, 5}};
     for (const Case& c : cases) {
         MemoryFile f;
-        uint32_t state = 0;
+        HistoryAppendState state;
         ASSERT_TRUE(WriteTransactionRecord("one\r\n", f, state));
         const std::vector<uint8_t> before = f.data;
         f.writesBeforeFault = c.writesBeforeFault;
@@ -98,7 +105,7 @@ TEST(WriteTransactionRecord, FailedWritesAreTakenBack) {
     MemoryFile f;
     f.writesBeforeFault = 0;
     f.shortBy = 2;
-    uint32_t state = 0;
+    HistoryAppendState state;
     EXPECT_FALSE(WriteTransactionRecord("x\r\n", f, state));
     EXPECT_TRUE(f.data.empty());
 }
@@ -114,7 +121,7 @@ TEST(WriteTransactionRecord, RefusesFilesItCannotContinue) {
     for (const auto& image : images) {
         MemoryFile f;
         f.data = image;
-        uint32_t state = 0;
+        HistoryAppendState state;
         ClearLog();
         EXPECT_FALSE(WriteTransactionRecord("rec\r\n", f, state)) << image.size();
         EXPECT_EQ(f.data, image);
@@ -126,16 +133,79 @@ TEST(WriteTransactionRecord, RefusesFilesItCannotContinue) {
     }
 }
 
-TEST(WriteTransactionRecord, NoticesAnotherWriter) {
+TEST(WriteTransactionRecord, ContinuesAfterAnotherWriter) {
     MemoryFile f;
-    uint32_t mine = 0, theirs = 0;
+    HistoryAppendState mine, theirs;
     ASSERT_TRUE(WriteTransactionRecord("a\r\n", f, mine));
     ASSERT_TRUE(WriteTransactionRecord("b\r\n", f, mine));
     ASSERT_TRUE(WriteTransactionRecord("c\r\n", f, theirs));
     ClearLog();
     ASSERT_TRUE(WriteTransactionRecord("d\r\n", f, mine));
-    EXPECT_TRUE(LogHas("Current encryption key does not match stored key..."));
+    EXPECT_FALSE(LogHas("does not match stored key")) << "their header was kept up to date";
     EXPECT_EQ(Decoded(f.data), "a\r\nb\r\nc\r\nd\r\n");
+}
+
+// A writer killed mid-record: part of a body, or a whole body without its header update.
+TEST(WriteTransactionRecord, AWriterKilledMidRecordSpoilsNothing) {
+    const std::string third = "third^record^of^the^day\r\n";
+    struct Case {
+        const char* what;
+        size_t bodyBytes;  // of `third` that reached the file
+        bool headerUpdate; // whether its state reached the header
+        const char* decoded;
+        std::string logged; // empty: neither a cut nor a mismatch is logged
+    } cases[] = {
+        {"cut after 4 bytes", 4, false, "one\r\ntwo\r\nfourth\r\n", "Torn last record of 4 bytes"},
+        {"cut after the CR", third.size() - 1, false, "one\r\ntwo\r\nfourth\r\n",
+         "Torn last record of " + std::to_string(third.size() - 1) + " bytes"},
+        {"whole, no header update", third.size(), false,
+         "one\r\ntwo\r\nthird^record^of^the^day\r\nfourth\r\n", "does not match stored key"},
+        {"whole, header updated", third.size(), true,
+         "one\r\ntwo\r\nthird^record^of^the^day\r\nfourth\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        MemoryFile f;
+        HistoryAppendState st;
+        ASSERT_TRUE(WriteTransactionRecord("one\r\n", f, st));
+        ASSERT_TRUE(WriteTransactionRecord("two\r\n", f, st));
+        // The dying writer: its bytes continue the keystream from the header's state.
+        uint32_t header;
+        std::memcpy(&header, f.data.data() + 8, 4);
+        std::vector<uint8_t> part(third.begin(), third.begin() + c.bodyBytes);
+        const uint32_t after = EncodeKeystream(part.data(), part.size(), header);
+        f.data.insert(f.data.end(), part.begin(), part.end());
+        if (c.headerUpdate)
+            std::memcpy(f.data.data() + 8, &after, 4);
+        ClearLog();
+        HistoryAppendState next; // the next Collector knows nothing of the file
+        ASSERT_TRUE(WriteTransactionRecord("fourth\r\n", f, next)) << c.what;
+        EXPECT_EQ(Decoded(f.data), c.decoded) << c.what;
+        if (!c.logged.empty())
+            EXPECT_TRUE(LogHas(c.logged)) << c.what;
+        else
+            EXPECT_FALSE(LogHas("Torn") || LogHas("does not match")) << c.what;
+        uint32_t stored;
+        std::memcpy(&stored, f.data.data() + 8, 4);
+        EXPECT_EQ(stored, next.state) << c.what;
+    }
+}
+
+TEST(WriteTransactionRecord, AFileRangeThatCannotBeLockedIsAFailedWrite) {
+    for (bool fresh : {true, false}) {
+        MemoryFile f;
+        HistoryAppendState st;
+        if (!fresh)
+            ASSERT_TRUE(WriteTransactionRecord("one\r\n", f, st));
+        const std::vector<uint8_t> before = f.data;
+        f.refuseLock = true;
+        ClearLog();
+        EXPECT_FALSE(WriteTransactionRecord("two\r\n", f, st));
+        EXPECT_EQ(f.data, before);
+        EXPECT_TRUE(LogHas("File range cannot be locked"));
+        f.refuseLock = false;
+        ASSERT_TRUE(WriteTransactionRecord("two\r\n", f, st));
+        EXPECT_EQ(Decoded(f.data), fresh ? "two\r\n" : "one\r\ntwo\r\n");
+    }
 }
 
 } // namespace

@@ -93,6 +93,17 @@ TEST(Keystream, DecodingInBlocksEqualsOnePass) {
     }
 }
 
+TEST(Keystream, StateAfterALengthEqualsRunningThroughIt) {
+    for (uint32_t start : {0u, 99u, 0xFFFFFFFFu, 0x80000001u}) {
+        for (size_t n : {size_t(0), size_t(1), size_t(2), size_t(3), size_t(4), size_t(5),
+                         size_t(63), size_t(64), size_t(1000), size_t(4097), size_t(1) << 20}) {
+            std::vector<uint8_t> buf(n, 0);
+            EXPECT_EQ(KeystreamStateAfter(start, n), EncodeKeystream(buf.data(), n, start))
+                << start << " " << n;
+        }
+    }
+}
+
 TEST(Seed, TwoSeedsInOneProcessDiffer) {
     const uint32_t a = NewEncodingKey();
     const uint32_t b = NewEncodingKey();

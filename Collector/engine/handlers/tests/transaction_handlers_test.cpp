@@ -75,6 +75,13 @@ std::string HistorySummary(const std::string& line) {
 
 struct Services : HandlerServices {
     std::vector<std::pair<uint32_t, uint32_t>> sapWindows; // window, process it must belong to
+    int locks = 0, held = 0;
+    bool LockShared() override {
+        ++locks;
+        ++held;
+        return true;
+    }
+    void UnlockShared() override { --held; }
     float PerformanceIndex() override { return 1.5f; }
     std::string ServerName(uint32_t, int) override { return "srv.example.com"; }
     std::string WindowTitleOfProcess(uint32_t) override { return "Window Of Process"; }
@@ -1052,6 +1059,9 @@ protected:
             CopyBounded(e.MatchedStatusText, s.a.c_str());
             e.MatchedStatusKind = s.arg;
         }
+        // As the mailbox copies them, while the notification's code is in the mailbox.
+        if (n.entry >= 0)
+            CopyEntryTexts(shared->Applications[n.entry], n.texts);
         return n;
     }
 
@@ -1245,6 +1255,47 @@ TEST_F(HandlersTest, Scenarios) {
         if (sc.moduleUrlAfter)
             EXPECT_STREQ(shared->Applications[1].ModuleUrl, sc.moduleUrlAfter);
     }
+}
+
+TEST_F(HandlersTest, AStatusTextIsTheNotificationsOwnNotTheNextWritersOne) {
+    SetApp(1, {});
+    NotificationCopy n = Make(Step{StatusText, 0, "Posting", 200, 1, STATUS_KIND_START}, 4);
+    // The next writer fills the record before the UI thread comes to the first notification.
+    CopyBounded(shared->Applications[1].MatchedStatusText, "Newer");
+    shared->Applications[1].MatchedStatusKind = STATUS_KIND_UPDATE;
+    handlers->OnApplStatusText(n);
+    ASSERT_EQ(view->GetRowCount(), 1) << "the copy's kind (a start) decides";
+    EXPECT_EQ(store->GetStatusText({100, 200, false}), "Posting");
+    EXPECT_STREQ(shared->Applications[1].MatchedStatusText, "Newer") << "left to its notification";
+    EXPECT_EQ(services.locks, 1) << "the write back is made under the writers' lock";
+    // Its own text, still there when it is handled, is taken.
+    NotificationCopy again = Make(Step{StatusText, 10, "Posted", 200, 1, 4}, 4);
+    handlers->OnApplStatusText(again);
+    EXPECT_STREQ(shared->Applications[1].MatchedStatusText, "");
+}
+
+std::string BrowseField(const std::string& line) {
+    std::vector<std::string> f;
+    std::stringstream s(line);
+    for (std::string item; std::getline(s, item, '^');)
+        f.push_back(item);
+    return f.size() > 7 ? f[4] + " " + f[7] : "short line: " + line;
+}
+
+TEST_F(HandlersTest, TwoTransactionsOfAKeyClosedWhileRunningKeepTheirBrowseTimes) {
+    SetApp(1, {});
+    Run(Step{Activate, 0, "Orders"}, 4);
+    clock.tick += 100;
+    Run(Step{Complete, 0, "Orders"}, 4);
+    clock.tick += 1500;
+    Run(Step{Activate, 0, "Invoices"}, 4);
+    clock.tick += 100;
+    Run(Step{Complete, 0, "Invoices"}, 4);
+    clock.tick += 300;
+    store->CloseAll(); // the Collector closes while the program runs
+    // Each from its own last activity (its start): the first up to the second's start.
+    EXPECT_EQ(DayFileRecords(BrowseField),
+              (std::vector<std::string>{"064-0c8 1.600", "064-0c8 0.400"}));
 }
 
 TEST_F(HandlersTest, NothingHappensWithoutSharedMemoryOrView) {

@@ -12,6 +12,7 @@ class CWin32HandlerServices : public HandlerServices {
 public:
     // net may be null: index 0 and dotted addresses.
     explicit CWin32HandlerServices(CNetInfo* net) : net_(net) {}
+    ~CWin32HandlerServices() override;
     void SetNetInfo(CNetInfo* net) { net_ = net; }
 
     float PerformanceIndex() override;
@@ -28,11 +29,15 @@ public:
     }
     bool SapIdentification(uint32_t window, uint32_t owner, std::string& code,
                            std::string& id) override;
+    // QORMUTEX, within the Collector's writer bound.
+    bool LockShared() override;
+    void UnlockShared() override;
 
 private:
     CNetInfo* net_;
     SapReader sapReader_ = nullptr;
     void* sapContext_ = nullptr;
+    void* mutex_ = nullptr;
 };
 
 } // namespace qor

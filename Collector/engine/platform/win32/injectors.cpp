@@ -26,7 +26,8 @@ void NotifyOnUpdate(NotificationWriter& w, uint32_t pid, uint32_t tid, int32_t i
 
 namespace {
 
-void SendUrl(NotificationWriter& w, uint32_t code, uint32_t pid, uint32_t tid, const char* url) {
+void SendUrl(NotificationWriter& w, uint32_t code, uint32_t pid, uint32_t tid, int32_t index,
+             const char* url) {
     if (!url || !*url || !w.view())
         return;
     char cut[260];
@@ -36,7 +37,7 @@ void SendUrl(NotificationWriter& w, uint32_t code, uint32_t pid, uint32_t tid, c
         m.Notification.Tid = tid;
         CopyBounded(m.Notification.Title, cut, 259);
         CopyBounded(m.Notification.Url, cut, 259);
-        int32_t i = ValidEntryIndex(m.Notification.EntryIndex, kMaxApplications);
+        const int32_t i = ValidEntryIndex(index, kMaxApplications);
         if (i >= 0)
             CopyBounded(m.Applications[i].ModuleUrl, cut, 259);
     });
@@ -45,7 +46,7 @@ void SendUrl(NotificationWriter& w, uint32_t code, uint32_t pid, uint32_t tid, c
     // The log reads the fields again: they may already belong to the next notification,
     // which is fine for a trace line.
     const SharedMemory& m = *w.view();
-    int32_t i = ValidEntryIndex(m.Notification.EntryIndex, kMaxApplications);
+    const int32_t i = ValidEntryIndex(index, kMaxApplications);
     char module_url[262] = "";
     char app_name[22] = "";
     int sds = 0;
@@ -59,8 +60,7 @@ void SendUrl(NotificationWriter& w, uint32_t code, uint32_t pid, uint32_t tid, c
                "NotifyOnConnect() pid=%d tid=%d Index=%d  Appid=%d SDSStatus=%d chUrl(res)=%s "
                "chUrl(mod)=%s AppName=%s",
                static_cast<int>(pid), static_cast<int>(tid),
-               static_cast<int>(m.Notification.EntryIndex),
-               static_cast<int>(m.Notification.ApplicationType), sds, cut, module_url, app_name);
+               static_cast<int>(index), static_cast<int>(m.Notification.ApplicationType), sds, cut, module_url, app_name);
     else
         LogMsg(LOG_PATH, AREA_SDS_API, "SDS %s pid=%d tid=%d Url=%s", "NotifyOnUrl",
                static_cast<int>(pid), static_cast<int>(tid), cut);
@@ -68,12 +68,14 @@ void SendUrl(NotificationWriter& w, uint32_t code, uint32_t pid, uint32_t tid, c
 
 } // namespace
 
-void NotifyOnConnect(NotificationWriter& w, uint32_t pid, uint32_t tid, const char* url) {
-    SendUrl(w, QOR_CUSTOM_CONNECT, pid, tid, url);
+void NotifyOnConnect(NotificationWriter& w, uint32_t pid, uint32_t tid, int32_t index,
+                     const char* url) {
+    SendUrl(w, QOR_CUSTOM_CONNECT, pid, tid, index, url);
 }
 
-void NotifyOnUrl(NotificationWriter& w, uint32_t pid, uint32_t tid, const char* url) {
-    SendUrl(w, QOR_HTTP_URL, pid, tid, url);
+void NotifyOnUrl(NotificationWriter& w, uint32_t pid, uint32_t tid, int32_t index,
+                 const char* url) {
+    SendUrl(w, QOR_HTTP_URL, pid, tid, index, url);
 }
 
 void NotifyOnComplete(NotificationWriter& w, uint32_t pid) {

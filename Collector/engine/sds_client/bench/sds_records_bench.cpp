@@ -38,8 +38,8 @@ public:
 class QuietDocument : public StoreSdsDocument {
 public:
     using StoreSdsDocument::StoreSdsDocument;
-    void NotifyOnConnect(uint32_t, uint32_t, const char*) override { ++notes; }
-    void NotifyOnUrl(uint32_t, uint32_t, const char*) override { ++notes; }
+    void NotifyOnConnect(uint32_t, uint32_t, int32_t, const char*) override { ++notes; }
+    void NotifyOnUrl(uint32_t, uint32_t, int32_t, const char*) override { ++notes; }
     void NotifyOnUpdate(uint32_t, uint32_t, int32_t, uint32_t, const char*) override { ++notes; }
     void NotifyOnComplete(uint32_t) override { ++notes; }
     void NotifyOnReceive(uint32_t, uint32_t) override { ++notes; }

@@ -13,11 +13,11 @@
 
 class RecordingSdsDocument : public qor::SdsDocument {
 public:
-    void NotifyOnConnect(uint32_t pid, uint32_t tid, const char* url) override {
-        Add("30 " + Key(pid, tid) + " " + url);
+    void NotifyOnConnect(uint32_t pid, uint32_t tid, int32_t module, const char* url) override {
+        Add("30 " + Key(pid, tid) + " m=" + std::to_string(module) + " " + url);
     }
-    void NotifyOnUrl(uint32_t pid, uint32_t tid, const char* url) override {
-        Add("33 " + Key(pid, tid) + " " + url);
+    void NotifyOnUrl(uint32_t pid, uint32_t tid, int32_t module, const char* url) override {
+        Add("33 " + Key(pid, tid) + " m=" + std::to_string(module) + " " + url);
     }
     void NotifyOnUpdate(uint32_t pid, uint32_t tid, int32_t module, uint32_t address,
                         const char* exe) override {

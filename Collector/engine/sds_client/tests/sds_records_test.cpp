@@ -192,9 +192,9 @@ TEST(SdsRecords, ConnectPostsNotApplicableAndFindsTheModuleOnlyInTheName) {
         const char* path;
         std::vector<std::string> calls;
     } cases[] = {
-        {"C:\\x\\none.exe", {"30 11/22 N/A"}},
-        {"C:\\MONITOR\\app.exe", {"30 11/22 N/A"}},
-        {"C:\\apps\\SENDONLY.EXE", {"30 11/22 N/A", "status m=1 1"}},
+        {"C:\\x\\none.exe", {"30 11/22 m=-1 N/A"}},
+        {"C:\\MONITOR\\app.exe", {"30 11/22 m=-1 N/A"}},
+        {"C:\\apps\\SENDONLY.EXE", {"30 11/22 m=1 N/A", "status m=1 1"}},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -281,15 +281,15 @@ TEST(SdsRecords, CustomMethodPaths) {
          page,
          false,
          false,
-         {"status m=2 4", "30 11/22 http://a.test/p", "http 11 b=0 r=1 t=5000 p=80 SDS_SEND1",
-          "33 11/22 http://a.test/p"}},
+         {"status m=2 4", "30 11/22 m=2 http://a.test/p", "http 11 b=0 r=1 t=5000 p=80 SDS_SEND1",
+          "33 11/22 m=2 http://a.test/p"}},
         {"a page, URL flag set",
          sds::SEND_DATA,
          "C:\\x\\WEBAPP.EXE",
          page,
          true,
          false,
-         {"status m=2 4", "30 11/22 http://a.test/p", "http 11 b=0 r=1 t=5000 p=80 SDS_SEND1"}},
+         {"status m=2 4", "30 11/22 m=2 http://a.test/p", "http 11 b=0 r=1 t=5000 p=80 SDS_SEND1"}},
         {"a gif counts the request only",
          sds::SEND_DATA,
          "C:\\x\\WEBAPP.EXE",
@@ -303,7 +303,7 @@ TEST(SdsRecords, CustomMethodPaths) {
          gif,
          false,
          false,
-         {"status m=3 4", "30 11/22 N/A"}},
+         {"status m=3 4", "30 11/22 m=3 N/A"}},
         {"ten bytes are too few",
          sds::SEND_DATA,
          "C:\\x\\WEBAPP.EXE",

@@ -112,10 +112,10 @@ TEST(SdsSession, RecordsOfAMonitoredProgram) {
     const Case cases[] = {
         {"connect posts N/A and finds the module in the name",
          {"path C:\\apps\\SDSCLASSIC.EXE", "connect 10.1.2.3 80"},
-         {"30 N/A", "status m=0 1"}},
+         {"30 m=0 N/A", "status m=0 1"}},
         {"a module only in a folder: not for connect, found by a send",
          {"path C:\\SDSFOLDER\\app.exe", "connect 10.1.2.3 80", "server 10.1.2.3 80", "send 40"},
-         {"30 N/A", "status m=1 4", "send", "net 40 64/512 k=1", "9 m=1 a=50462986 app.exe"}},
+         {"30 m=-1 N/A", "status m=1 4", "send", "net 40 64/512 k=1", "9 m=1 a=50462986 app.exe"}},
         {"remote address 0 posts no code 9",
          {"path C:\\apps\\SDSCLASSIC.EXE", "send 40"},
          {"status m=0 4", "send", "net 40 64/512 k=1"}},
@@ -126,20 +126,20 @@ TEST(SdsSession, RecordsOfAMonitoredProgram) {
         {"Host without a blank gives the whole host",
          {"path C:\\apps\\SDSWEB.EXE", "server 10.1.2.3 80",
           "sendtext GET /index.html HTTP/1.1\\r\\nHost:www.a.test\\r\\n\\r\\n"},
-         {"status m=2 4", "30 http://www.a.test/index.html", "http b=0 r=1 t=5000 p=80 SDS_SEND1",
-          "33 http://www.a.test/index.html"}},
+         {"status m=2 4", "30 m=2 http://www.a.test/index.html", "http b=0 r=1 t=5000 p=80 SDS_SEND1",
+          "33 m=2 http://www.a.test/index.html"}},
         {"an absolute URL stays as it is",
          {"path C:\\apps\\SDSWEB.EXE", "server 10.1.2.3 80",
           "sendtext GET http://other.test/p HTTP/1.1\\r\\nHost: www.a.test\\r\\n\\r\\n"},
-         {"status m=2 4", "30 http://other.test/p", "http b=0 r=1 t=5000 p=80 SDS_SEND1",
-          "33 http://other.test/p"}},
+         {"status m=2 4", "30 m=2 http://other.test/p", "http b=0 r=1 t=5000 p=80 SDS_SEND1",
+          "33 m=2 http://other.test/p"}},
         {"no Content-Length counts 10 bytes",
          {"path C:\\apps\\SDSWEB.EXE", "server 10.1.2.3 80",
           "recvtext HTTP/1.1 200 OK\\r\\n\\r\\n<html></html>"},
          {"status m=2 5", "http b=10 r=-1 t=5000 p=80 SDS_RECV", "31"}},
         {"a path without a backslash is the name",
          {"path SDSPLAIN.EXE", "connect 10.1.2.3 80", "server 10.1.2.3 80", "send 40"},
-         {"30 N/A", "status m=3 1", "status m=3 4", "send", "net 40 64/512 k=1",
+         {"30 m=3 N/A", "status m=3 1", "status m=3 4", "send", "net 40 64/512 k=1",
           "9 m=3 a=50462986 SDSPLAIN.EXE"}},
         {"an accented name ends before the accent",
          {"path C:\\apps\\SDSCAF\xc9X.EXE", "server 10.1.2.3 80", "send 40"},
@@ -173,7 +173,7 @@ TEST(SdsSession, RecordsOfAMonitoredProgram) {
             calls.push_back(s);
         }
         ASSERT_GE(calls.size(), 2u);
-        EXPECT_EQ(calls[calls.size() - 2], "30 N/A") << c.what; // the fence
+        EXPECT_EQ(calls[calls.size() - 2], "30 m=5 N/A") << c.what; // the fence
         calls.resize(calls.size() - 2);
         EXPECT_EQ(calls, c.calls) << c.what;
     }

@@ -1,11 +1,12 @@
 // Timing harness (run under Wine, not a test): records per second and bytes per second
 // appended through the history writer, against a plain WriteFile + FlushFileBuffers of
-// the same bytes, and their ratio, in one run.
+// the same bytes, and their ratio, in one run (the two in turns).
 //   history_append_bench [records]
 #include "history_writer.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -50,38 +51,48 @@ int main(int argc, char** argv) {
         bytes += lines.back().size();
     }
 
+    // The two run in turns of a block each, so that a machine whose load changes during
+    // the run weighs on both alike.
+    const int block = 50;
     LARGE_INTEGER f, a, b;
     QueryPerformanceFrequency(&f);
     FixedClock clock;
-    double writerSeconds;
+    double writerSeconds = 0, plainSeconds = 0;
+    std::vector<double> ratios;
     {
         qor::HistoryFileWriter writer(folder, &clock, false);
-        QueryPerformanceCounter(&a);
-        for (const std::string& l : lines)
-            writer.WriteEncryptedFile(l);
-        QueryPerformanceCounter(&b);
-        writerSeconds = Seconds(a, b, f);
-    }
-    double plainSeconds;
-    {
         HANDLE h = CreateFileA(plainFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
-        QueryPerformanceCounter(&a);
-        for (const std::string& l : lines) {
-            DWORD put;
-            WriteFile(h, l.data(), DWORD(l.size()), &put, nullptr);
-            FlushFileBuffers(h);
+        for (int from = 0; from < records; from += block) {
+            const int to = from + block < records ? from + block : records;
+            QueryPerformanceCounter(&a);
+            for (int i = from; i < to; ++i)
+                writer.WriteEncryptedFile(lines[i]);
+            QueryPerformanceCounter(&b);
+            const double w = Seconds(a, b, f);
+            QueryPerformanceCounter(&a);
+            for (int i = from; i < to; ++i) {
+                DWORD put;
+                WriteFile(h, lines[i].data(), DWORD(lines[i].size()), &put, nullptr);
+                FlushFileBuffers(h);
+            }
+            QueryPerformanceCounter(&b);
+            const double p = Seconds(a, b, f);
+            writerSeconds += w;
+            plainSeconds += p;
+            ratios.push_back(w / p);
         }
-        QueryPerformanceCounter(&b);
-        plainSeconds = Seconds(a, b, f);
         CloseHandle(h);
+        writer.Close();
     }
-    std::printf("records %d, bytes %zu\n", records, bytes);
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("records %d, bytes %zu, in turns of %d\n", records, bytes, block);
     std::printf("history writer : %10.0f records/s %12.0f bytes/s\n", records / writerSeconds,
                 bytes / writerSeconds);
     std::printf("plain write    : %10.0f records/s %12.0f bytes/s\n", records / plainSeconds,
                 bytes / plainSeconds);
-    std::printf("writer time / plain time: %.2f\n", writerSeconds / plainSeconds);
+    std::printf("writer time / plain time: %.2f (median of the turns %.2f)\n",
+                writerSeconds / plainSeconds, ratios[ratios.size() / 2]);
     DeleteFileA(dayFile.c_str());
     DeleteFileA(plainFile.c_str());
     RemoveDirectoryA(folder.c_str());

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -67,6 +68,14 @@ std::string HelperPath() {
     if (slash)
         slash[1] = '\0';
     return std::string(path) + "notify_writer_helper.exe";
+}
+
+// Polls the recorded log for a line (a bound of ten seconds).
+bool WaitLogged(const std::string& part) {
+    for (DWORD t0 = GetTickCount(); !Logged(part); Sleep(5))
+        if (GetTickCount() - t0 > 10000)
+            return false;
+    return true;
 }
 
 struct Channel : ::testing::Test {
@@ -231,6 +240,7 @@ TEST_F(Channel, EveryWriterCodeReachesItsHandlerWithItsOwnFields) {
 
 TEST_F(Channel, TwoWritersBackToBackLoseNothingAndMixNothing) {
     StartMailbox();
+    SharedView()->ApplicationCount = 3;
     const int per_writer = 10000;
     HANDLE a = Spawn("stream 1 " + std::to_string(per_writer));
     HANDLE b = Spawn("stream 2 " + std::to_string(per_writer));
@@ -250,6 +260,13 @@ TEST_F(Channel, TwoWritersBackToBackLoseNothingAndMixNothing) {
         ASSERT_EQ(std::string(blk.Trans), "w" + std::to_string(id) + "-" + std::to_string(i));
         ASSERT_EQ(std::string(blk.Title), "title-" + std::to_string(id) + "-" + std::to_string(i));
         ASSERT_EQ(blk.EntryIndex, id);
+        // The record's texts of this notification, not of a later one of the same writer.
+        const std::string k = std::to_string(id) + "-" + std::to_string(i);
+        ASSERT_EQ(std::string(c.copy.texts.LastTitle), "last-" + k);
+        ASSERT_EQ(std::string(c.copy.texts.ModuleUrl),
+                  "http://w" + std::to_string(id) + "/" + std::to_string(i));
+        ASSERT_EQ(std::string(c.copy.texts.MatchedStatusText), "status-" + k);
+        ASSERT_EQ(c.copy.texts.MatchedStatusKind, i % 3 + 1);
         ASSERT_GT(c.copy.sequence, last_sequence);
         last_sequence = c.copy.sequence;
     }
@@ -292,21 +309,86 @@ TEST_F(Channel, PrivateMessagesWithoutACopyRunNothing) {
     EXPECT_EQ(unhandled, (std::vector<UINT>{1125, 1159, 1150}));
 }
 
-TEST_F(Channel, StopValueEndsTheThreadWithoutAPost) {
+TEST_F(Channel, StopValueFromAWriterIsDroppedAndEndsNothing) {
     StartMailbox();
     NotificationWriter w;
     ChannelNames names{mapping.c_str(), event.c_str(), mutex.c_str()};
     ASSERT_TRUE(w.Open(names));
-    // 1150 arrives like any code; no stop flag is set.
+    // 1150 arrives like any code; the Collector's stop flag is not set.
     EXPECT_EQ(w.Send(kMailboxStop, 1000, [](SharedMemory&) {}), NotificationWriter::Result::Sent);
-    EXPECT_TRUE(mailbox->Join(10000));
-    EXPECT_EQ(mailbox->posted(), 0u);
-    EXPECT_TRUE(Logged("QorMsgQueue Thread ended."));
-    // The mailbox keeps the stop value: later writers give up within their bound.
-    EXPECT_EQ(w.Send(QOR_RESPONSE, 50, [](SharedMemory&) {}), NotificationWriter::Result::TimedOut);
+    EXPECT_EQ(w.Send(QOR_RESPONSE, 2000, [](SharedMemory&) {}), NotificationWriter::Result::Sent);
+    Pump(1);
+    ASSERT_EQ(recorder.calls.size(), 1u);
+    EXPECT_EQ(recorder.calls[0].handler, "OnStatusUpdate");
+    EXPECT_EQ(mailbox->dropped(), 1u);
+    EXPECT_TRUE(Logged("QorMsgQueue dropped notification code 1150"));
+    EXPECT_FALSE(Logged("QorMsgQueue Thread ended."));
+    EXPECT_FALSE(mailbox->Join(0)) << "the thread still runs";
+}
+
+TEST_F(Channel, AWriterThatDiesBeforeTheEventStallsNothing) {
+    StartMailbox();
+    HANDLE dead = Spawn("diebeforesignal 8");
+    EXPECT_EQ(ExitCode(dead), 0u);
+    // Each of these gives up after one second of a busy mailbox.
+    HANDLE w = Spawn("quick 10,1");
+    Pump(3);
+    EXPECT_EQ(ExitCode(w), 0u) << "a later writer found the mailbox stalled";
+    ASSERT_EQ(recorder.calls.size(), 3u);
+    EXPECT_EQ(recorder.calls[0].handler, "OnCustomActivate");
+    EXPECT_EQ(std::string(recorder.calls[0].copy.block.Title), "dead writer");
+    EXPECT_EQ(recorder.calls[1].handler, "OnCustomComplete");
+    EXPECT_EQ(recorder.calls[2].handler, "OnStatusUpdate");
+}
+
+TEST_F(Channel, AWriterWithoutTheMutexWritesNothing) {
+    StartMailbox();
+    const int count = 2000;
+    HANDLE locked = Spawn("stream 1 " + std::to_string(count));
+    HANDLE unlocked = Spawn("nomutex 3 " + std::to_string(count));
+    Pump(count);
+    EXPECT_EQ(ExitCode(locked), 0u);
+    EXPECT_EQ(ExitCode(unlocked), static_cast<DWORD>(count)) << "every one dropped";
     Pump(0);
-    EXPECT_TRUE(recorder.calls.empty());
-    mailbox.reset();
+    ASSERT_EQ(recorder.calls.size(), static_cast<size_t>(count));
+    for (const Call& c : recorder.calls) {
+        const NotificationBlock& blk = c.copy.block;
+        const std::string i = std::to_string(blk.Tid);
+        ASSERT_EQ(blk.ApplicationType, 1);
+        ASSERT_EQ(std::string(blk.Trans), "w1-" + i);
+        ASSERT_EQ(std::string(blk.Title), "title-1-" + i);
+        ASSERT_EQ(blk.EntryIndex, 1);
+    }
+}
+
+TEST_F(Channel, AFailedPostIsRetriedAndLosesNothing) {
+    // Back-pressure starts below the 10,000 messages a thread's queue may hold.
+    EXPECT_LT(Mailbox::Config{}.queue_limit, 10000u);
+    Mailbox::Config c;
+    c.names.mapping = mapping.c_str();
+    c.names.event = event.c_str();
+    c.names.mutex = mutex.c_str();
+    HWND w = window;
+    // The window is there when the thread starts, then gone (every post fails) until the
+    // flag says.
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    auto available = std::make_shared<std::atomic<int>>(0);
+    c.target = [w, asked, available] {
+        return asked->fetch_add(1) == 0 || available->load() ? w : static_cast<HWND>(nullptr);
+    };
+    c.view = [] { return SharedView(); };
+    mailbox = std::make_unique<Mailbox>(c);
+    ASSERT_TRUE(mailbox->Start(nullptr));
+    HANDLE writer = Spawn("codes 8,9,10");
+    ASSERT_TRUE(WaitLogged("QorMsgQueue cannot post code 8"));
+    available->store(1);
+    Pump(3);
+    EXPECT_EQ(ExitCode(writer), 0u);
+    ASSERT_EQ(recorder.calls.size(), 3u);
+    EXPECT_EQ(recorder.calls[0].handler, "OnCustomActivate");
+    EXPECT_EQ(recorder.calls[1].handler, "OnCustomUpdate");
+    EXPECT_EQ(recorder.calls[2].handler, "OnCustomComplete");
+    EXPECT_EQ(mailbox->posted(), 3u);
 }
 
 TEST_F(Channel, StopFlagEndsTheThreadEvenWhenTheMutexIsHeld) {
@@ -401,17 +483,18 @@ TEST_F(Channel, InjectorsWriteTheirFieldsAndArriveWhole) {
     StartMailbox();
     SharedMemory* v = SharedView();
     v->ApplicationCount = 5;
-    std::strcpy(v->Applications[3].AppName, "Portal");
+    std::strcpy(v->Applications[4].AppName, "Portal");
     NotificationWriter w;
     ASSERT_TRUE(w.Attach(v, event_handle, mutex.c_str()));
 
-    NotifyOnConnect(w, 1, 2, "");  // empty: nothing at all
-    NotifyOnUrl(w, 1, 2, nullptr); // the same
+    NotifyOnConnect(w, 1, 2, 3, "");  // empty: nothing at all
+    NotifyOnUrl(w, 1, 2, 3, nullptr); // the same
     EXPECT_EQ(GetNotificationCode(), 0u);
     NotifyOnUpdate(w, 100, 200, 3, 0x0100007F, "averyveryverylongexecutablename_beyond31.exe");
     std::string long_url = "http://host/" + std::string(300, 'u');
-    NotifyOnConnect(w, 101, 201, long_url.c_str());
-    NotifyOnUrl(w, 102, 202, "http://host/page");
+    // Each URL goes to the record it names, not to the one the block's last index names.
+    NotifyOnConnect(w, 101, 201, 4, long_url.c_str());
+    NotifyOnUrl(w, 102, 202, 3, "http://host/page");
     NotifyOnComplete(w, 103);
     NotifyOnReceive(w, 104, 204);
     NotifyOnUpdate(w, 105, 205, 45, 7, "bad.exe"); // index beyond the records: none written
@@ -439,13 +522,13 @@ TEST_F(Channel, InjectorsWriteTheirFieldsAndArriveWhole) {
     const NotificationBlock& con = recorder.calls[1].copy.block;
     EXPECT_EQ(std::string(con.Url), long_url.substr(0, 259));
     EXPECT_EQ(std::string(con.Title), long_url.substr(0, 259));
-    EXPECT_EQ(con.EntryIndex, 3) << "the index the previous notification left";
     EXPECT_EQ(recorder.calls[2].copy.block.Url, std::string("http://host/page"));
+    EXPECT_EQ(std::string(v->Applications[4].ModuleUrl), long_url.substr(0, 259));
     EXPECT_EQ(std::string(v->Applications[3].ModuleUrl), "http://host/page");
     EXPECT_EQ(recorder.calls[4].copy.block.Tid, 204u);
     EXPECT_EQ(recorder.calls[5].copy.entry, -1);
     EXPECT_TRUE(
-        Logged("NotifyOnConnect() pid=101 tid=201 Index=3  Appid=0 SDSStatus=0 chUrl(res)=" +
+        Logged("NotifyOnConnect() pid=101 tid=201 Index=4  Appid=0 SDSStatus=0 chUrl(res)=" +
                long_url.substr(0, 259)));
     EXPECT_TRUE(Logged("AppName=Portal"));
     EXPECT_TRUE(Logged("SDS NotifyOnUrl pid=102 tid=202 Url=http://host/page"));

@@ -173,13 +173,15 @@ TEST_F(DayFile, TwoProcessesAppendToOneFile) {
     HistoryFileWriter writer(folder, &clock, false);
     writer.WriteEncryptedFile("mine^new file\r\n");
     writer.WriteEncryptedFile("mine^first\r\n");
-    // Another Collector writes between two of ours: ours notices and continues its keystream.
+    // Another Collector writes between two of ours: ours sees the file grown and continues
+    // the keystream from its length (the other kept the header up to date).
     {
         Process p("append \"" + folder + "\" " + std::to_string(clock.utcMs) + " 1 other");
         ASSERT_EQ(p.Wait(), 0u);
     }
     writer.WriteEncryptedFile("mine^second\r\n");
-    EXPECT_TRUE(LogHas("Current encryption key does not match stored key..."));
+    EXPECT_TRUE(LogHas("Existing file, reading encryption key from the file."));
+    EXPECT_FALSE(LogHas("Current encryption key does not match stored key..."));
 
     // Both at once: every record whole, none lost, each writer's records in order.
     constexpr int kEach = 60;
@@ -253,6 +255,51 @@ TEST_F(DayFile, AbandonedMutexHoldsBackThenWrites) {
     writer.WriteEncryptedFile("a3\r\n");
     EXPECT_EQ(writer.HeldBack(), 0u);
     EXPECT_EQ(Lines(Decode(path)), (std::vector<std::string>{"a1", "a2", "a3"}));
+}
+
+TEST_F(DayFile, WithoutTheMutexRecordsAreHeldBack) {
+    clock.utcMs = kBase + 8 * kDay;
+    const std::string path = PathFor(clock.utcMs);
+    // An object of another kind under the mutex's name: the mutex can be neither created
+    // nor opened.
+    HANDLE squatter = CreateEventA(nullptr, TRUE, FALSE,
+                                   HistoryFileWriter::MutexName(path, false).c_str());
+    ASSERT_NE(squatter, nullptr);
+    HistoryFileWriter writer(folder, &clock, false);
+    writer.WriteEncryptedFile("m1\r\n");
+    writer.WriteEncryptedFile("m2\r\n");
+    EXPECT_EQ(writer.HeldBack(), 2u);
+    EXPECT_TRUE(LogHas("No log file mutex, buffering log entry 2."));
+    size_t told = 0;
+    for (const std::string& l : LogLines())
+        told += l.find("Unable to create or open log file mutex") != std::string::npos;
+    EXPECT_EQ(told, 1u) << "said once";
+    EXPECT_EQ(Raw(path), "");
+    CloseHandle(squatter);
+    writer.WriteEncryptedFile("m3\r\n");
+    EXPECT_EQ(writer.HeldBack(), 0u);
+    EXPECT_EQ(Lines(Decode(path)), (std::vector<std::string>{"m1", "m2", "m3"}));
+}
+
+TEST_F(DayFile, ARangeLockedByAnotherIsAFailedWrite) {
+    clock.utcMs = kBase + 9 * kDay;
+    const std::string path = PathFor(clock.utcMs);
+    HistoryFileWriter writer(folder, &clock, false);
+    writer.WriteEncryptedFile("k1\r\n");
+    const std::string before = Raw(path);
+    HANDLE reader = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(LockFile(reader, 0, 0, 0xFFFFFFFF, 0));
+    writer.WriteEncryptedFile("k2\r\n");
+    EXPECT_EQ(writer.HeldBack(), 1u);
+    EXPECT_TRUE(LogHas("LockFile()"));
+    EXPECT_EQ(Raw(path), before) << "nothing written into a locked range";
+    UnlockFile(reader, 0, 0, 0xFFFFFFFF, 0);
+    CloseHandle(reader);
+    writer.WriteEncryptedFile("k3\r\n");
+    EXPECT_EQ(writer.HeldBack(), 0u);
+    EXPECT_EQ(Lines(Decode(path)), (std::vector<std::string>{"k1", "k2", "k3"}));
 }
 
 TEST_F(DayFile, HeldBackRecordsGetALastChanceAtClose) {

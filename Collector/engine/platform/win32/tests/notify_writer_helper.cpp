@@ -4,6 +4,9 @@
 //   stream ID COUNT   COUNT notifications cycling through the writers' codes
 //   garbage C1,C2,... every text unterminated, entry index out of range
 //   holdmutex         take the writers' mutex and end without releasing it
+//   diebeforesignal C take the mutex, fill the block, store code C and end before the event
+//   quick C1,C2,...   as codes, each within one second
+//   nomutex ID COUNT  as stream, through the writer protocol without the mutex
 //   transaction ENTRY TYPE MS C1,C2,...  one transaction's notifications from this thread
 //                     (Trans "Orders - Main", Title "Main"), MS ms apart
 //   as PID ENTRY TYPE C1,C2,...  the same notifications for process PID, as the hook
@@ -13,6 +16,7 @@
 // Exit code: the number of notifications that could not be sent.
 #include "notification_copy.h"
 #include "notification_writer.h"
+#include "notify_writer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +51,52 @@ int main(int argc, char** argv) {
         if (!m || WaitForSingleObject(m, 5000) != WAIT_OBJECT_0)
             return 101;
         ExitProcess(0); // ends while owning it: the mutex is abandoned
+    }
+    if (mode == "diebeforesignal" && argc > 5) {
+        HANDLE map = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, names.mapping);
+        HANDLE m = CreateMutexA(nullptr, FALSE, names.mutex);
+        auto* v = map ? static_cast<SharedMemory*>(
+                            MapViewOfFile(map, FILE_MAP_ALL_ACCESS, 0, 0, kSharedMemoryViewSize))
+                      : nullptr;
+        if (!v || !m || WaitForSingleObject(m, 5000) != WAIT_OBJECT_0)
+            return 101;
+        v->Notification.Pid = GetCurrentProcessId();
+        v->Notification.ApplicationType = 77;
+        snprintf(v->Notification.Title, sizeof v->Notification.Title, "dead writer");
+        MemoryBarrier();
+        v->NotificationCode = static_cast<uint32_t>(strtoul(argv[5], nullptr, 10));
+        ExitProcess(0); // killed here: no event, the mutex abandoned
+    }
+    if (mode == "nomutex" && argc > 6) {
+        HANDLE map = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, names.mapping);
+        auto* v = map ? static_cast<SharedMemory*>(
+                            MapViewOfFile(map, FILE_MAP_ALL_ACCESS, 0, 0, kSharedMemoryViewSize))
+                      : nullptr;
+        HANDLE e = OpenEventA(EVENT_MODIFY_STATE, FALSE, names.event);
+        if (!v || !e)
+            return 101;
+        const NotifyChannel ch{v, nullptr, e};
+        const int id = atoi(argv[5]);
+        const int count = atoi(argv[6]);
+        int dropped = 0;
+        for (int i = 0; i < count; ++i) {
+            uint32_t deadline = 0;
+            if (NotifyBegin(ch, kHookWriterBoundMs, &deadline) != NotifyBeginResult::Owned) {
+                ++dropped;
+                continue;
+            }
+            NotificationBlock& b = v->Notification;
+            b.Pid = GetCurrentProcessId();
+            b.Tid = static_cast<uint32_t>(i);
+            b.ApplicationType = id;
+            b.EntryIndex = id;
+            snprintf(b.Trans, sizeof b.Trans, "w%d-%d", id, i);
+            snprintf(b.Title, sizeof b.Title, "title-%d-%d", id, i);
+            if (!NotifyPost(ch, QOR_RESPONSE, deadline))
+                ++dropped;
+            NotifyEnd(ch);
+        }
+        return dropped;
     }
     if (mode == "ping" && argc > 7) {
         int count = atoi(argv[5]);
@@ -88,8 +138,9 @@ int main(int argc, char** argv) {
         return 102;
     const DWORD pid = GetCurrentProcessId();
     int failed = 0;
+    const unsigned bound = mode == "quick" ? 1000 : kHookWriterBoundMs * 10;
     auto send = [&](uint32_t code, const NotificationWriter::Fill& fill) {
-        if (w.Send(code, kHookWriterBoundMs * 10, fill) != NotificationWriter::Result::Sent)
+        if (w.Send(code, bound, fill) != NotificationWriter::Result::Sent)
             ++failed;
     };
     if ((mode == "transaction" || mode == "as") && argc > 8) {
@@ -113,7 +164,7 @@ int main(int argc, char** argv) {
                 snprintf(b.Exe, 32, "writer.exe");
             });
         }
-    } else if (mode == "codes" && argc > 5) {
+    } else if ((mode == "codes" || mode == "quick") && argc > 5) {
         std::vector<uint32_t> codes = ParseCodes(argv[5]);
         for (size_t k = 0; k < codes.size(); ++k) {
             uint32_t c = codes[k];
@@ -144,6 +195,12 @@ int main(int argc, char** argv) {
                 b.EntryIndex = id;
                 snprintf(b.Trans, sizeof b.Trans, "w%d-%d", id, i);
                 snprintf(b.Title, sizeof b.Title, "title-%d-%d", id, i);
+                // The record's texts, as the hook library writes them with a notification.
+                ApplicationEntry& a = m.Applications[id];
+                snprintf(a.LastTitle, sizeof a.LastTitle, "last-%d-%d", id, i);
+                snprintf(a.ModuleUrl, sizeof a.ModuleUrl, "http://w%d/%d", id, i);
+                snprintf(a.MatchedStatusText, sizeof a.MatchedStatusText, "status-%d-%d", id, i);
+                a.MatchedStatusKind = i % 3 + 1;
             });
         }
     } else if (mode == "garbage" && argc > 5) {
