@@ -28,8 +28,8 @@ public:
 class FuzzDocument : public SdsDocument {
 public:
     uint8_t answers = 0;
-    void NotifyOnConnect(uint32_t, uint32_t, const char* url) override { Touch(url); }
-    void NotifyOnUrl(uint32_t, uint32_t, const char* url) override { Touch(url); }
+    void NotifyOnConnect(uint32_t, uint32_t, int32_t, const char* url) override { Touch(url); }
+    void NotifyOnUrl(uint32_t, uint32_t, int32_t, const char* url) override { Touch(url); }
     void NotifyOnUpdate(uint32_t, uint32_t, int32_t, uint32_t, const char* exe) override {
         Touch(exe);
     }
