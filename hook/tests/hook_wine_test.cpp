@@ -334,12 +334,22 @@ TEST_F(HookTest, FocusAndFrequencyFilters) {
          {Post("c1", WM_SETFOCUS, 0), Post("c1", WM_LBUTTONDOWN, MK_LBUTTON)},
          1,
          1},
-        {"a second update within the frequency time",
+        // One tick serves the whole set: the window's own sizing and painting when it
+        // was made hide every update within the time.
+        {"updates within the frequency time of the window's first messages",
          0,
          600000,
          {Post("main", 0x407, 0), "sleep:30", Post("main", 0x407, 0)},
-         1,
+         0,
          0},
+        // The pauses let the first messages age past the time (the second one also
+        // pumps what the first left queued); then the first update passes.
+        {"a second update within the frequency time",
+         0,
+         300,
+         {"sleep:500", "sleep:500", Post("main", 0x407, 0), "sleep:30", Post("main", 0x407, 0)},
+         1,
+         1},
         {"frequency filter off",
          0,
          0,
