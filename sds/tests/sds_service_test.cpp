@@ -763,6 +763,8 @@ TEST_F(SdsService, ManagerTraceByRequestAndLogLines) {
     SendMessageTimeoutA(manager.Window(), RegisterWindowMessageA(kMgrStartTraceMsgName), 0, 0,
                         SMTO_NORMAL, 10000, &r);
     ASSERT_EQ(RunStandin({kPath, "send 1"}).exitCode, 0);
+    // The manager's request thread traces the client after the client has gone.
+    EXPECT_TRUE(WaitForText(trace, "AtoS Pid 0x"));
     SendMessageTimeoutA(manager.Window(), RegisterWindowMessageA(kMgrStopTraceMsgName), 0, 0,
                         SMTO_NORMAL, 10000, &r);
     const std::string traced = ReadText(trace);

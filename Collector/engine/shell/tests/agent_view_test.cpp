@@ -834,10 +834,16 @@ DWORD WINAPI DismissBox(void* param) {
                 break;
             }
         }
-        if (box) {
-            EnumChildWindows(box, CollectStatic, reinterpret_cast<LPARAM>(w));
-            PostMessageA(box, WM_COMMAND, IDOK, 0);
-            return 1;
+        // The box exists before its dialog set-up has given it its text: read it once
+        // it shows.
+        if (box && IsWindowVisible(box)) {
+            BoxWatch seen;
+            EnumChildWindows(box, CollectStatic, reinterpret_cast<LPARAM>(&seen));
+            if (!seen.text.empty()) {
+                *w = seen;
+                PostMessageA(box, WM_COMMAND, IDOK, 0);
+                return 1;
+            }
         }
         Sleep(50);
     }
