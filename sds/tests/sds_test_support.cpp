@@ -152,7 +152,7 @@ void EndRunningManager() {
     WaitUntil([] { return !FindWindowA(sds::kMgrWindowClass, sds::kMgrWindowTitle); }, 10000);
 }
 
-bool ManagerProcess::Start(const std::string& switches) {
+bool ManagerProcess::Start(const std::string& switches, const std::string& program) {
     EndRunningManager();
     // The last manager's instance mutex goes with its process; until then a new one would
     // take itself for a second instance.
@@ -164,7 +164,8 @@ bool ManagerProcess::Start(const std::string& switches) {
             return h == nullptr;
         },
         10000);
-    if (!child_.Start("\"" + BinFolder() + "lx2mgr.exe\" " + switches))
+    const std::string path = program.empty() ? BinFolder() + "lx2mgr.exe" : program;
+    if (!child_.Start("\"" + path + "\" " + switches))
         return false;
     return WaitUntil(
         [this] {

@@ -45,11 +45,11 @@ private:
     DWORD pid_ = 0;
 };
 
-// A fresh manager process for each test.
+// A fresh manager process for each test: sds/bin's lx2mgr.exe, or `program` (a full path).
 class ManagerProcess {
 public:
     ~ManagerProcess() { Stop(); }
-    bool Start(const std::string& switches = "");
+    bool Start(const std::string& switches = "", const std::string& program = "");
     void Stop();
     HWND Window() const;
     Child& Process() { return child_; }
