@@ -20,6 +20,69 @@ void EnableAll(DialogItems& d, std::initializer_list<int> ids, bool on) {
         d.Enable(id, on);
 }
 
+// How a page's member shows in its control. Word: copied with the record only, the page
+// shows and reads its control itself.
+enum class Kind { Check, Number, Radio, Word };
+
+// One settings word of page P: its member and its control (a radio group is id..last).
+template <class P> struct Field {
+    int word;
+    int32_t P::*member;
+    Kind kind;
+    int id = 0, last = 0;
+};
+
+template <class P, size_t N>
+void WordsIn(const Field<P> (&fields)[N], const SettingsRecord& r, P& page) {
+    for (const Field<P>& f : fields)
+        page.*f.member = r.word[f.word];
+}
+
+template <class P, size_t N>
+void WordsOut(const Field<P> (&fields)[N], const P& page, SettingsRecord& r) {
+    for (const Field<P>& f : fields)
+        r.word[f.word] = page.*f.member;
+}
+
+template <class P, size_t N>
+void ShowFields(const Field<P> (&fields)[N], const P& page, DialogItems& d) {
+    for (const Field<P>& f : fields) {
+        const int32_t v = page.*f.member;
+        switch (f.kind) {
+        case Kind::Check:
+            d.SetChecked(f.id, v != 0);
+            break;
+        case Kind::Number:
+            d.SetNumber(f.id, static_cast<uint32_t>(v));
+            break;
+        case Kind::Radio:
+            d.CheckRadio(f.id, f.last, v);
+            break;
+        case Kind::Word:
+            break;
+        }
+    }
+}
+
+template <class P, size_t N> void ReadFields(const Field<P> (&fields)[N], DialogItems& d, P& page) {
+    for (const Field<P>& f : fields) {
+        int32_t& v = page.*f.member;
+        switch (f.kind) {
+        case Kind::Check:
+            v = Flag(d, f.id);
+            break;
+        case Kind::Number:
+            v = static_cast<int32_t>(NumberOf(d, f.id));
+            break;
+        case Kind::Radio:
+            v = d.CheckedRadio(f.id, f.last);
+            break;
+        case Kind::Word:
+            break;
+        }
+    }
+}
+
 } // namespace
 
 bool PageLogic::KillActive(DialogItems& items) {
@@ -30,25 +93,21 @@ bool PageLogic::KillActive(DialogItems& items) {
 
 // General
 
+constexpr Field<GeneralPage> kGeneralFields[] = {
+    {sw::MAX_DISPLAY_LINES, &GeneralPage::maxDisplayLines, Kind::Number, IDC_MAX_LINES},
+    {sw::RESOLVE_SERVER_NAMES, &GeneralPage::resolveServerNames, Kind::Check, IDC_RESOLVE_NAMES},
+    {sw::COLLECTOR_PORT, &GeneralPage::collectorPort, Kind::Number, IDC_COLLECTOR_PORT},
+    {sw::MGRCLIENT_PORT, &GeneralPage::mgrClientPort, Kind::Number, IDC_MGRCLIENT_PORT},
+};
+
 void GeneralPage::CopyIn(const SettingsRecord& r) {
-    maxDisplayLines = r.word[sw::MAX_DISPLAY_LINES];
-    resolveServerNames = r.word[sw::RESOLVE_SERVER_NAMES];
-    collectorPort = r.word[sw::COLLECTOR_PORT];
-    mgrClientPort = r.word[sw::MGRCLIENT_PORT];
+    WordsIn(kGeneralFields, r, *this);
 }
-
 void GeneralPage::CopyOut(SettingsRecord& r) const {
-    r.word[sw::MAX_DISPLAY_LINES] = maxDisplayLines;
-    r.word[sw::RESOLVE_SERVER_NAMES] = resolveServerNames;
-    r.word[sw::COLLECTOR_PORT] = collectorPort;
-    r.word[sw::MGRCLIENT_PORT] = mgrClientPort;
+    WordsOut(kGeneralFields, *this, r);
 }
-
 void GeneralPage::InitDialog(DialogItems& d) {
-    d.SetNumber(IDC_MAX_LINES, static_cast<uint32_t>(maxDisplayLines));
-    d.SetChecked(IDC_RESOLVE_NAMES, resolveServerNames != 0);
-    d.SetNumber(IDC_COLLECTOR_PORT, static_cast<uint32_t>(collectorPort));
-    d.SetNumber(IDC_MGRCLIENT_PORT, static_cast<uint32_t>(mgrClientPort));
+    ShowFields(kGeneralFields, *this, d);
 }
 
 bool GeneralPage::KillActive(DialogItems& d) {
@@ -62,25 +121,26 @@ bool GeneralPage::KillActive(DialogItems& d) {
 }
 
 void GeneralPage::Ok(DialogItems& d) {
-    maxDisplayLines = static_cast<int32_t>(NumberOf(d, IDC_MAX_LINES));
-    resolveServerNames = Flag(d, IDC_RESOLVE_NAMES);
-    collectorPort = static_cast<int32_t>(NumberOf(d, IDC_COLLECTOR_PORT));
-    mgrClientPort = static_cast<int32_t>(NumberOf(d, IDC_MGRCLIENT_PORT));
+    ReadFields(kGeneralFields, d, *this);
 }
 
 // Taskbar Icon
 
+constexpr Field<TaskbarPage> kTaskbarFields[] = {
+    {sw::TASKBAR_ICON, &TaskbarPage::taskbarIcon, Kind::Radio, IDC_TASKBAR_NONE, IDC_TASKBAR_FULL},
+};
+
 void TaskbarPage::CopyIn(const SettingsRecord& r) {
-    taskbarIcon = r.word[sw::TASKBAR_ICON];
+    WordsIn(kTaskbarFields, r, *this);
 }
 void TaskbarPage::CopyOut(SettingsRecord& r) const {
-    r.word[sw::TASKBAR_ICON] = taskbarIcon;
+    WordsOut(kTaskbarFields, *this, r);
 }
 void TaskbarPage::InitDialog(DialogItems& d) {
-    d.CheckRadio(IDC_TASKBAR_NONE, IDC_TASKBAR_FULL, taskbarIcon);
+    ShowFields(kTaskbarFields, *this, d);
 }
 void TaskbarPage::Ok(DialogItems& d) {
-    taskbarIcon = d.CheckedRadio(IDC_TASKBAR_NONE, IDC_TASKBAR_FULL);
+    ReadFields(kTaskbarFields, d, *this);
 }
 
 // Transaction
@@ -94,19 +154,22 @@ qfw::ItemRect ReverseTitlesBoxRect(int w, int h) {
     return r;
 }
 
+// The URL choice is shown through CheckCurrentUrl.
+constexpr Field<TransactionPage> kTransactionFields[] = {
+    {sw::TITLE_STYLE, &TransactionPage::titleStyle, Kind::Radio, IDC_TITLE_WORKFLOW,
+     IDC_TITLE_ZORDER},
+    {sw::REVERSE_TITLES, &TransactionPage::reverseTitles, Kind::Check, IDC_REVERSE_TITLES},
+    {sw::ENABLE_IE5_SUPPORT, &TransactionPage::ie5Support, Kind::Check, IDC_IE5_SUPPORT},
+    {sw::FRAMES_URL_SELECT, &TransactionPage::framesUrl, Kind::Word},
+};
+
 void TransactionPage::CopyIn(const SettingsRecord& r, bool locked) {
-    titleStyle = r.word[sw::TITLE_STYLE];
-    reverseTitles = r.word[sw::REVERSE_TITLES];
-    ie5Support = r.word[sw::ENABLE_IE5_SUPPORT];
-    framesUrl = r.word[sw::FRAMES_URL_SELECT];
+    WordsIn(kTransactionFields, r, *this);
     urlOptionsLocked = locked ? 1 : 0;
 }
 
 void TransactionPage::CopyOut(SettingsRecord& r) const {
-    r.word[sw::TITLE_STYLE] = titleStyle;
-    r.word[sw::REVERSE_TITLES] = reverseTitles;
-    r.word[sw::FRAMES_URL_SELECT] = framesUrl;
-    r.word[sw::ENABLE_IE5_SUPPORT] = ie5Support;
+    WordsOut(kTransactionFields, *this, r);
 }
 
 void TransactionPage::CheckCurrentUrl(DialogItems& d) const {
@@ -116,20 +179,19 @@ void TransactionPage::CheckCurrentUrl(DialogItems& d) const {
 }
 
 void TransactionPage::InitDialog(DialogItems& d) {
-    d.CheckRadio(IDC_TITLE_WORKFLOW, IDC_TITLE_ZORDER, titleStyle);
+    // The box first: a control that is not there yet is passed over.
     const qfw::ItemRect w = d.WindowRect();
     d.AddCheckBox(IDC_REVERSE_TITLES, "Reverse Window Titles",
                   ReverseTitlesBoxRect(w.right - w.left, w.bottom - w.top));
     reverseBoxMade = true;
+    ShowFields(kTransactionFields, *this, d);
     d.Enable(IDC_REVERSE_TITLES, titleStyle != IDC_TITLE_WORKFLOW);
-    d.SetChecked(IDC_REVERSE_TITLES, reverseTitles != 0);
     if (urlOptionsLocked) {
         d.CheckRadio(IDC_URL_MAIN, IDC_URL_ALL, IDC_URL_MAIN);
         d.SetChecked(IDC_IE5_SUPPORT, false);
         EnableAll(d, {IDC_URL_MAIN, IDC_URL_FRAMES, IDC_URL_ALL, IDC_IE5_SUPPORT}, false);
     } else {
         CheckCurrentUrl(d);
-        d.SetChecked(IDC_IE5_SUPPORT, ie5Support != 0);
     }
 }
 
@@ -154,32 +216,29 @@ bool TransactionPage::Command(DialogItems& d, int id) {
 }
 
 void TransactionPage::Ok(DialogItems& d) {
-    titleStyle = d.CheckedRadio(IDC_TITLE_WORKFLOW, IDC_TITLE_ZORDER);
-    reverseTitles = Flag(d, IDC_REVERSE_TITLES);
-    ie5Support = Flag(d, IDC_IE5_SUPPORT);
+    ReadFields(kTransactionFields, d, *this);
     framesUrl = d.CheckedRadio(IDC_URL_MAIN, IDC_URL_ALL);
 }
 
 // History Log
 
+// The logon box goes through Exchange.
+constexpr Field<HistoryPage> kHistoryFields[] = {
+    {sw::HISTORY_EXCLUDE_LOGONID, &HistoryPage::excludeLogonId, Kind::Word},
+    {sw::ENABLE_HISTORY_LOG, &HistoryPage::enableHistory, Kind::Check, IDC_HISTORY_ENABLE},
+    {sw::ENABLE_IEA, &HistoryPage::enableIea, Kind::Check, IDC_IEA_ENABLE},
+    {sw::EXCLUDE_MSECS_FLAG, &HistoryPage::excludeShortFlag, Kind::Check, IDC_EXCLUDE_SHORT},
+    {sw::AUTO_DELETE_LOG, &HistoryPage::autoDelete, Kind::Check, IDC_AUTO_DELETE},
+    {sw::LOG_FILE_DAYS, &HistoryPage::logFileDays, Kind::Number, IDC_LOG_DAYS},
+    {sw::EXCLUDE_MSECS, &HistoryPage::excludeMsecs, Kind::Number, IDC_EXCLUDE_MSECS},
+};
+
 void HistoryPage::CopyIn(const SettingsRecord& r) {
-    excludeLogonId = r.word[sw::HISTORY_EXCLUDE_LOGONID];
-    enableHistory = r.word[sw::ENABLE_HISTORY_LOG];
-    enableIea = r.word[sw::ENABLE_IEA];
-    excludeShortFlag = r.word[sw::EXCLUDE_MSECS_FLAG];
-    autoDelete = r.word[sw::AUTO_DELETE_LOG];
-    logFileDays = r.word[sw::LOG_FILE_DAYS];
-    excludeMsecs = r.word[sw::EXCLUDE_MSECS];
+    WordsIn(kHistoryFields, r, *this);
 }
 
 void HistoryPage::CopyOut(SettingsRecord& r) const {
-    r.word[sw::ENABLE_HISTORY_LOG] = enableHistory;
-    r.word[sw::ENABLE_IEA] = enableIea;
-    r.word[sw::EXCLUDE_MSECS_FLAG] = excludeShortFlag;
-    r.word[sw::AUTO_DELETE_LOG] = autoDelete;
-    r.word[sw::LOG_FILE_DAYS] = logFileDays;
-    r.word[sw::EXCLUDE_MSECS] = excludeMsecs;
-    r.word[sw::HISTORY_EXCLUDE_LOGONID] = excludeLogonId;
+    WordsOut(kHistoryFields, *this, r);
 }
 
 void HistoryPage::Exchange(DataExchange& x) {
@@ -198,12 +257,7 @@ void HistoryPage::ApplyEnables(DialogItems& d, bool master, bool excludeShort, b
 void HistoryPage::InitDialog(DialogItems& d) {
     DataExchange x(d, false);
     Exchange(x);
-    d.SetChecked(IDC_HISTORY_ENABLE, enableHistory != 0);
-    d.SetChecked(IDC_IEA_ENABLE, enableIea != 0);
-    d.SetChecked(IDC_EXCLUDE_SHORT, excludeShortFlag != 0);
-    d.SetChecked(IDC_AUTO_DELETE, autoDelete != 0);
-    d.SetNumber(IDC_LOG_DAYS, static_cast<uint32_t>(logFileDays));
-    d.SetNumber(IDC_EXCLUDE_MSECS, static_cast<uint32_t>(excludeMsecs));
+    ShowFields(kHistoryFields, *this, d);
     ApplyEnables(d, enableHistory != 0, excludeShortFlag != 0, autoDelete != 0);
 }
 
@@ -225,27 +279,25 @@ bool HistoryPage::Command(DialogItems& d, int id) {
 }
 
 void HistoryPage::Ok(DialogItems& d) {
-    enableHistory = Flag(d, IDC_HISTORY_ENABLE);
-    enableIea = Flag(d, IDC_IEA_ENABLE);
-    excludeShortFlag = Flag(d, IDC_EXCLUDE_SHORT);
-    autoDelete = Flag(d, IDC_AUTO_DELETE);
-    logFileDays = static_cast<int32_t>(NumberOf(d, IDC_LOG_DAYS));
-    excludeMsecs = static_cast<int32_t>(NumberOf(d, IDC_EXCLUDE_MSECS));
+    ReadFields(kHistoryFields, d, *this);
 }
 
 // R/3 ID Collection
 
+constexpr Field<SapPage> kSapFields[] = {
+    {sw::SAP_GUI_ID_SELECTION, &SapPage::selection, Kind::Radio, IDC_SAP_SYSTEM,
+     IDC_SAP_TRANSACTION},
+    {sw::SAP_GUI_ID_DISABLE, &SapPage::disable, Kind::Check, IDC_SAP_DISABLE},
+};
+
 void SapPage::CopyIn(const SettingsRecord& r) {
-    selection = r.word[sw::SAP_GUI_ID_SELECTION];
-    disable = r.word[sw::SAP_GUI_ID_DISABLE];
+    WordsIn(kSapFields, r, *this);
 }
 void SapPage::CopyOut(SettingsRecord& r) const {
-    r.word[sw::SAP_GUI_ID_SELECTION] = selection;
-    r.word[sw::SAP_GUI_ID_DISABLE] = disable;
+    WordsOut(kSapFields, *this, r);
 }
 void SapPage::InitDialog(DialogItems& d) {
-    d.CheckRadio(IDC_SAP_SYSTEM, IDC_SAP_TRANSACTION, selection);
-    d.SetChecked(IDC_SAP_DISABLE, disable != 0);
+    ShowFields(kSapFields, *this, d);
     Command(d, IDC_SAP_DISABLE);
 }
 bool SapPage::Command(DialogItems& d, int id) {
@@ -257,24 +309,26 @@ bool SapPage::Command(DialogItems& d, int id) {
     return true;
 }
 void SapPage::Ok(DialogItems& d) {
-    selection = d.CheckedRadio(IDC_SAP_SYSTEM, IDC_SAP_TRANSACTION);
-    disable = Flag(d, IDC_SAP_DISABLE);
+    ReadFields(kSapFields, d, *this);
 }
 
 // Citrix
 
+// The maximum count goes through Exchange.
+constexpr Field<CitrixPage> kCitrixFields[] = {
+    {sw::TRAN_THREASHOLD, &CitrixPage::tranThreshold, Kind::Number, IDC_TRAN_THRESHOLD},
+    {sw::MESSAGE_SIZE, &CitrixPage::messageSize, Kind::Number, IDC_MESSAGE_SIZE},
+    {sw::CITRIX_MAX_USER_COUNT, &CitrixPage::maxUserCount, Kind::Word},
+};
+
 void CitrixPage::CopyIn(const SettingsRecord& r, uint32_t userCount) {
-    tranThreshold = r.word[sw::TRAN_THREASHOLD];
-    messageSize = r.word[sw::MESSAGE_SIZE];
-    maxUserCount = r.word[sw::CITRIX_MAX_USER_COUNT];
+    WordsIn(kCitrixFields, r, *this);
     currentUserCount = userCount;
     resetCount = 0;
 }
 
 void CitrixPage::CopyOut(SettingsRecord& r) const {
-    r.word[sw::TRAN_THREASHOLD] = tranThreshold;
-    r.word[sw::MESSAGE_SIZE] = messageSize;
-    r.word[sw::CITRIX_MAX_USER_COUNT] = maxUserCount;
+    WordsOut(kCitrixFields, *this, r);
 }
 
 void CitrixPage::Exchange(DataExchange& x) {
@@ -295,37 +349,36 @@ void CitrixPage::InitDialog(DialogItems& d) {
         for (int id : {IDC_COUNT_GROUP, IDC_MAX_COUNT_LABEL, IDC_MAX_COUNT, IDC_CURRENT_COUNT_LABEL,
                        IDC_CURRENT_COUNT, IDC_RESET_COUNT})
             d.Show(id, true);
-    d.SetNumber(IDC_TRAN_THRESHOLD, static_cast<uint32_t>(tranThreshold));
-    d.SetNumber(IDC_MESSAGE_SIZE, static_cast<uint32_t>(messageSize));
+    ShowFields(kCitrixFields, *this, d);
 }
 
 void CitrixPage::Ok(DialogItems& d) {
-    uint32_t size = NumberOf(d, IDC_MESSAGE_SIZE);
-    if (size > kMaxMessageSize) {
+    ReadFields(kCitrixFields, d, *this);
+    if (static_cast<uint32_t>(messageSize) > kMaxMessageSize) {
         d.Message("Maximum packet size exceeded.  Value will be reset to maximum.",
                   qfw::kMessageStop);
-        size = kMaxMessageSize;
+        messageSize = static_cast<int32_t>(kMaxMessageSize);
     }
-    tranThreshold = static_cast<int32_t>(NumberOf(d, IDC_TRAN_THRESHOLD));
-    messageSize = static_cast<int32_t>(size);
 }
 
 // Segmentation
 
+constexpr Field<SegmentationPage> kSegmentationFields[] = {
+    {sw::PING_SIZE, &SegmentationPage::pingSize, Kind::Number, IDC_PING_SIZE},
+    {sw::PING_FREQ, &SegmentationPage::pingFreq, Kind::Number, IDC_PING_FREQ},
+    {sw::ENABLE_RESPONSE_TIME, &SegmentationPage::enableResponseTime, Kind::Check,
+     IDC_SEGMENTATION_ENABLE},
+    {sw::DISPLAY_DEBUG_SEGMENTATION, &SegmentationPage::displayDebug, Kind::Check,
+     IDC_SEGMENT_DEBUG_SHOW},
+    {sw::LOG_DEBUG_SEGMENTATION, &SegmentationPage::logDebug, Kind::Check, IDC_SEGMENT_DEBUG_LOG},
+};
+
 void SegmentationPage::CopyIn(const SettingsRecord& r) {
-    pingSize = r.word[sw::PING_SIZE];
-    pingFreq = r.word[sw::PING_FREQ];
-    enableResponseTime = r.word[sw::ENABLE_RESPONSE_TIME];
-    displayDebug = r.word[sw::DISPLAY_DEBUG_SEGMENTATION];
-    logDebug = r.word[sw::LOG_DEBUG_SEGMENTATION];
+    WordsIn(kSegmentationFields, r, *this);
 }
 
 void SegmentationPage::CopyOut(SettingsRecord& r) const {
-    r.word[sw::PING_SIZE] = pingSize;
-    r.word[sw::PING_FREQ] = pingFreq;
-    r.word[sw::ENABLE_RESPONSE_TIME] = enableResponseTime;
-    r.word[sw::DISPLAY_DEBUG_SEGMENTATION] = displayDebug;
-    r.word[sw::LOG_DEBUG_SEGMENTATION] = logDebug;
+    WordsOut(kSegmentationFields, *this, r);
 }
 
 void SegmentationPage::ShowDebugGroup(DialogItems& d) const {
@@ -334,11 +387,7 @@ void SegmentationPage::ShowDebugGroup(DialogItems& d) const {
 }
 
 void SegmentationPage::InitDialog(DialogItems& d) {
-    d.SetChecked(IDC_SEGMENTATION_ENABLE, enableResponseTime != 0);
-    d.SetNumber(IDC_PING_SIZE, static_cast<uint32_t>(pingSize));
-    d.SetNumber(IDC_PING_FREQ, static_cast<uint32_t>(pingFreq));
-    d.SetChecked(IDC_SEGMENT_DEBUG_SHOW, displayDebug != 0);
-    d.SetChecked(IDC_SEGMENT_DEBUG_LOG, logDebug != 0);
+    ShowFields(kSegmentationFields, *this, d);
     Command(d, IDC_SEGMENTATION_ENABLE);
     ShowDebugGroup(d);
 }
@@ -359,11 +408,7 @@ bool SegmentationPage::KillActive(DialogItems& d) {
 }
 
 void SegmentationPage::Ok(DialogItems& d) {
-    pingSize = static_cast<int32_t>(NumberOf(d, IDC_PING_SIZE));
-    pingFreq = static_cast<int32_t>(NumberOf(d, IDC_PING_FREQ));
-    enableResponseTime = Flag(d, IDC_SEGMENTATION_ENABLE);
-    displayDebug = Flag(d, IDC_SEGMENT_DEBUG_SHOW);
-    logDebug = Flag(d, IDC_SEGMENT_DEBUG_LOG);
+    ReadFields(kSegmentationFields, d, *this);
 }
 
 // TN3270 Option
@@ -376,35 +421,33 @@ const char* const kCodePageEntries[kCodePageCount] = {
     "Swiss German (500)", "UK English (285)", "US English (037)",
 };
 
+// The code page is the list's selection.
+constexpr Field<Tn3270Page> kTn3270Fields[] = {
+    {sw::DISABLE_TN3270, &Tn3270Page::disable, Kind::Check, IDC_TN3270_DISABLE},
+    {sw::TN3270_TRACE_IO, &Tn3270Page::traceIo, Kind::Check, IDC_TN3270_TRACE_IO},
+    {sw::TN3270_BUFFER, &Tn3270Page::traceBuffer, Kind::Check, IDC_TN3270_BUFFER},
+    {sw::TN3270_RULE, &Tn3270Page::traceRule, Kind::Check, IDC_TN3270_RULE},
+    {sw::TN_3270_HOST_LANGUAGE, &Tn3270Page::hostLanguage, Kind::Word},
+};
+
 void Tn3270Page::CopyIn(const SettingsRecord& r, uint8_t running) {
-    disable = r.word[sw::DISABLE_TN3270];
-    traceIo = r.word[sw::TN3270_TRACE_IO];
-    traceBuffer = r.word[sw::TN3270_BUFFER];
-    traceRule = r.word[sw::TN3270_RULE];
+    WordsIn(kTn3270Fields, r, *this);
     optionRunning = running;
-    hostLanguage = r.word[sw::TN_3270_HOST_LANGUAGE];
 }
 
 void Tn3270Page::CopyOut(SettingsRecord& r) const {
-    r.word[sw::DISABLE_TN3270] = disable;
-    r.word[sw::TN3270_TRACE_IO] = traceIo;
-    r.word[sw::TN3270_BUFFER] = traceBuffer;
-    r.word[sw::TN3270_RULE] = traceRule;
-    r.word[sw::TN_3270_HOST_LANGUAGE] = hostLanguage;
+    WordsOut(kTn3270Fields, *this, r);
 }
 
 void Tn3270Page::InitDialog(DialogItems& d) {
     for (const char* entry : kCodePageEntries)
         d.AddListEntry(IDC_HOST_CODE_PAGE, entry);
-    d.SetChecked(IDC_TN3270_DISABLE, disable != 0);
+    ShowFields(kTn3270Fields, *this, d);
     if (disable == 0 && optionRunning)
         EnableAll(d, {IDC_TN3270_TRACE_IO, IDC_TN3270_BUFFER, IDC_TN3270_RULE, IDC_HOST_CODE_PAGE},
                   true);
     if (!optionRunning)
         d.Enable(IDC_TN3270_DISABLE, false);
-    d.SetChecked(IDC_TN3270_TRACE_IO, traceIo != 0);
-    d.SetChecked(IDC_TN3270_BUFFER, traceBuffer != 0);
-    d.SetChecked(IDC_TN3270_RULE, traceRule != 0);
     d.SelectListEntry(IDC_HOST_CODE_PAGE, hostLanguage);
 }
 
@@ -417,10 +460,7 @@ bool Tn3270Page::Command(DialogItems& d, int id) {
 }
 
 void Tn3270Page::Ok(DialogItems& d) {
-    disable = Flag(d, IDC_TN3270_DISABLE);
-    traceIo = Flag(d, IDC_TN3270_TRACE_IO);
-    traceBuffer = Flag(d, IDC_TN3270_BUFFER);
-    traceRule = Flag(d, IDC_TN3270_RULE);
+    ReadFields(kTn3270Fields, d, *this);
     // No selection (a stored index outside the list) keeps the stored word: -1 would be
     // read as another code page.
     const int sel = d.ListSelection(IDC_HOST_CODE_PAGE);
@@ -432,30 +472,26 @@ void Tn3270Page::Ok(DialogItems& d) {
 
 inline constexpr uint32_t kDefaultSympathy[4] = {50, 10, 1000, 0};
 
+// Word 5 has no control: OK clears it.
+constexpr Field<DebugPage> kDebugFields[] = {
+    {sw::LOG_STATUS_MSG, &DebugPage::logStatusMsg, Kind::Check, IDC_LOG_STATUS_MSG},
+    {sw::RESERVED_5, &DebugPage::reserved5, Kind::Word},
+    {sw::UPDATE_SYMPATHY_TIME, &DebugPage::updateSympathy, Kind::Number, IDC_UPDATE_SYMPATHY},
+    {sw::INPUT_SYMPATHY_TIME, &DebugPage::inputSympathy, Kind::Number, IDC_INPUT_SYMPATHY},
+    {sw::SIZEMOVE_SYMPATHY_TIME, &DebugPage::sizeMoveSympathy, Kind::Number, IDC_SIZEMOVE_SYMPATHY},
+    {sw::FOCUS_SYMPATHY_TIME, &DebugPage::focusSympathy, Kind::Number, IDC_FOCUS_SYMPATHY},
+};
+
 void DebugPage::CopyIn(const SettingsRecord& r) {
-    logStatusMsg = r.word[sw::LOG_STATUS_MSG];
-    reserved5 = r.word[sw::RESERVED_5];
-    updateSympathy = r.word[sw::UPDATE_SYMPATHY_TIME];
-    inputSympathy = r.word[sw::INPUT_SYMPATHY_TIME];
-    sizeMoveSympathy = r.word[sw::SIZEMOVE_SYMPATHY_TIME];
-    focusSympathy = r.word[sw::FOCUS_SYMPATHY_TIME];
+    WordsIn(kDebugFields, r, *this);
 }
 
 void DebugPage::CopyOut(SettingsRecord& r) const {
-    r.word[sw::LOG_STATUS_MSG] = logStatusMsg;
-    r.word[sw::RESERVED_5] = reserved5;
-    r.word[sw::UPDATE_SYMPATHY_TIME] = updateSympathy;
-    r.word[sw::INPUT_SYMPATHY_TIME] = inputSympathy;
-    r.word[sw::SIZEMOVE_SYMPATHY_TIME] = sizeMoveSympathy;
-    r.word[sw::FOCUS_SYMPATHY_TIME] = focusSympathy;
+    WordsOut(kDebugFields, *this, r);
 }
 
 void DebugPage::InitDialog(DialogItems& d) {
-    d.SetChecked(IDC_LOG_STATUS_MSG, logStatusMsg != 0);
-    d.SetNumber(IDC_UPDATE_SYMPATHY, static_cast<uint32_t>(updateSympathy));
-    d.SetNumber(IDC_INPUT_SYMPATHY, static_cast<uint32_t>(inputSympathy));
-    d.SetNumber(IDC_SIZEMOVE_SYMPATHY, static_cast<uint32_t>(sizeMoveSympathy));
-    d.SetNumber(IDC_FOCUS_SYMPATHY, static_cast<uint32_t>(focusSympathy));
+    ShowFields(kDebugFields, *this, d);
 }
 
 bool DebugPage::Command(DialogItems& d, int id) {
@@ -469,12 +505,8 @@ bool DebugPage::Command(DialogItems& d, int id) {
 }
 
 void DebugPage::Ok(DialogItems& d) {
-    logStatusMsg = Flag(d, IDC_LOG_STATUS_MSG);
+    ReadFields(kDebugFields, d, *this);
     reserved5 = 0;
-    updateSympathy = static_cast<int32_t>(NumberOf(d, IDC_UPDATE_SYMPATHY));
-    inputSympathy = static_cast<int32_t>(NumberOf(d, IDC_INPUT_SYMPATHY));
-    sizeMoveSympathy = static_cast<int32_t>(NumberOf(d, IDC_SIZEMOVE_SYMPATHY));
-    focusSympathy = static_cast<int32_t>(NumberOf(d, IDC_FOCUS_SYMPATHY));
 }
 
 // Trace
@@ -528,21 +560,23 @@ bool ClickLevel(DialogItems& d, const int (&ids)[4], int id, int32_t& level) {
     return false;
 }
 
+// The levels are button groups and the areas bit masks: the page shows and reads them.
+constexpr Field<TracePage> kTraceFields[] = {
+    {sw::AGENT_TRACE_LEVEL, &TracePage::agentLevel, Kind::Word},
+    {sw::AGENT_AREA_MASK, &TracePage::agentAreas, Kind::Word},
+    {sw::HOOK_TRACE_LEVEL, &TracePage::hookLevel, Kind::Word},
+    {sw::HOOK_AREA_MASK, &TracePage::hookAreas, Kind::Word},
+};
+
 } // namespace
 
 void TracePage::CopyIn(const SettingsRecord& r) {
-    agentLevel = r.word[sw::AGENT_TRACE_LEVEL];
-    agentAreas = r.word[sw::AGENT_AREA_MASK];
-    hookLevel = r.word[sw::HOOK_TRACE_LEVEL];
-    hookAreas = r.word[sw::HOOK_AREA_MASK];
+    WordsIn(kTraceFields, r, *this);
     listEdited = 0;
 }
 
 void TracePage::CopyOut(SettingsRecord& r) const {
-    r.word[sw::AGENT_TRACE_LEVEL] = agentLevel;
-    r.word[sw::AGENT_AREA_MASK] = agentAreas;
-    r.word[sw::HOOK_TRACE_LEVEL] = hookLevel;
-    r.word[sw::HOOK_AREA_MASK] = hookAreas;
+    WordsOut(kTraceFields, *this, r);
 }
 
 void TracePage::InitDialog(DialogItems& d) {

@@ -2,9 +2,11 @@
 // QorHook.dll and QorAgent.exe, and a custom behaviour module that starts a transaction on
 // the helper object's before-navigate message and ends it, with its time, on its
 // document-complete message. The page load becomes one record of the day file.
-#include <gtest/gtest.h>
-
+// The fixture's winsock2.h must come before windows.h, which gtest.h brings.
+#include <winsock2.h>
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include "agent_process_fixture.h"
 #include "settings_record.h"

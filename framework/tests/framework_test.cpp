@@ -7,6 +7,7 @@
 #include "status_bar.h"
 #include "thread.h"
 #include "view.h"
+#include "view_test_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -38,25 +39,6 @@ struct TestDoc : qfw::Document {
     void OnCloseDocument() override { closed = true; }
 };
 
-struct TestFrame : qfw::FrameWindow {
-    qfw::StatusBar bar;
-    bool PreCreateWindow(CREATESTRUCTA& cs) override {
-        cs.x = 10;
-        cs.y = 20;
-        cs.cx = 800;
-        cs.cy = 300;
-        return true;
-    }
-    int OnCreate(CREATESTRUCTA* cs) override {
-        if (qfw::FrameWindow::OnCreate(cs) == -1)
-            return -1;
-        if (!bar.Create(hwnd(), qfw::kStatusBarId, {0, 130, 100, 75, 20, 65, 35}))
-            return -1;
-        SetStatusBar(&bar);
-        return 0;
-    }
-};
-
 TestApp& App() {
     static TestApp app;
     return app;
@@ -64,7 +46,7 @@ TestApp& App() {
 
 struct Fixture : ::testing::Test {
     TestDoc* doc = nullptr;
-    TestFrame* frame = nullptr;
+    ViewTestFrame* frame = nullptr;
     void Open(bool accept = true) {
         auto t = std::make_unique<qfw::SingleDocTemplate>(
             128,
@@ -75,7 +57,11 @@ struct Fixture : ::testing::Test {
                 return d;
             },
             [this] {
-                auto f = std::make_unique<TestFrame>();
+                auto f = std::make_unique<ViewTestFrame>();
+                // Four different numbers: a swapped pair shows.
+                f->x = 10;
+                f->y = 20;
+                f->cx = 800;
                 frame = f.get();
                 return f;
             },

@@ -2,10 +2,11 @@
 // windows, reading its log, packing modules with the module tool and decoding day files.
 #pragma once
 
-#include <gtest/gtest.h>
-
+// Before gtest.h, which brings windows.h.
 #include <winsock2.h>
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include "collector_profile.h"
 #include "manager_standin.h"

@@ -8,11 +8,13 @@
 
 struct ViewTestFrame : qfw::FrameWindow {
     qfw::StatusBar bar;
+    // Where the frame is made (screen pixels).
+    int x = 5, y = 5, cx = 1000, cy = 300;
     bool PreCreateWindow(CREATESTRUCTA& cs) override {
-        cs.x = 5;
-        cs.y = 5;
-        cs.cx = 1000;
-        cs.cy = 300;
+        cs.x = x;
+        cs.y = y;
+        cs.cx = cx;
+        cs.cy = cy;
         return true;
     }
     int OnCreate(CREATESTRUCTA* cs) override {

@@ -1,6 +1,7 @@
 // The Preferences pages' logic over fake controls: what each page shows for the defaults,
 // which word each control sets, the enable rules, the checks and the browser's URL lock.
 #include "preference_pages.h"
+#include "preferences_command.h"
 #include "res/preferences_ids.h"
 
 #include "fake_dialog_items.h"
@@ -15,20 +16,7 @@ namespace {
 using namespace qor;
 using namespace qor::prefs;
 
-enum class Page {
-    General,
-    Taskbar,
-    Transaction,
-    History,
-    Sap,
-    Citrix,
-    Segmentation,
-    Tn3270,
-    Debug,
-    Trace
-};
-
-const char* Name(Page p) {
+const char* Name(PageId p) {
     static const char* const names[] = {"General", "Taskbar", "Transaction",  "History",
                                         "Sap",     "Citrix",  "Segmentation", "Tn3270",
                                         "Debug",   "Trace"};
@@ -73,27 +61,27 @@ struct SegmentationDriver : PageDriver<SegmentationPage> {
     }
 };
 
-std::unique_ptr<Driver> Make(Page p) {
+std::unique_ptr<Driver> Make(PageId p) {
     switch (p) {
-    case Page::General:
+    case PageId::General:
         return std::make_unique<PlainDriver<GeneralPage>>();
-    case Page::Taskbar:
+    case PageId::Taskbar:
         return std::make_unique<PlainDriver<TaskbarPage>>();
-    case Page::Transaction:
+    case PageId::Transaction:
         return std::make_unique<TransactionDriver>();
-    case Page::History:
+    case PageId::History:
         return std::make_unique<PlainDriver<HistoryPage>>();
-    case Page::Sap:
+    case PageId::Sap:
         return std::make_unique<PlainDriver<SapPage>>();
-    case Page::Citrix:
+    case PageId::Citrix:
         return std::make_unique<CitrixDriver>();
-    case Page::Segmentation:
+    case PageId::Segmentation:
         return std::make_unique<SegmentationDriver>();
-    case Page::Tn3270:
+    case PageId::Tn3270:
         return std::make_unique<Tn3270Driver>();
-    case Page::Debug:
+    case PageId::Debug:
         return std::make_unique<PlainDriver<DebugPage>>();
-    case Page::Trace:
+    case PageId::Trace:
         return std::make_unique<PlainDriver<TracePage>>();
     }
     return nullptr;
@@ -111,7 +99,7 @@ enum class Act { Type, Click, Radio, Press, Select };
 struct Fixture {
     std::unique_ptr<Driver> driver;
     FakeDialogItems items;
-    explicit Fixture(Page p, const SettingsRecord& r) : driver(Make(p)) {
+    explicit Fixture(PageId p, const SettingsRecord& r) : driver(Make(p)) {
         driver->In(r);
         driver->Logic().InitDialog(items);
     }
@@ -150,74 +138,74 @@ void AutoRadio(FakeDialogItems& d, int first, int last, int id) {
 
 TEST(PreferencePages, ShowTheRecordDefaults) {
     struct Row {
-        Page page;
+        PageId page;
         int control;
         const char* text; // null: a box or button, then checked
         bool checked;
     };
     const Row rows[] = {
-        {Page::General, IDC_MAX_LINES, "25", false},
-        {Page::General, IDC_RESOLVE_NAMES, nullptr, false},
-        {Page::General, IDC_COLLECTOR_PORT, "5001", false},
-        {Page::General, IDC_MGRCLIENT_PORT, "9200", false},
-        {Page::Taskbar, IDC_TASKBAR_NONE, nullptr, true},
-        {Page::Taskbar, IDC_TASKBAR_NO_MENU, nullptr, false},
-        {Page::Transaction, IDC_TITLE_ZORDER, nullptr, true},
-        {Page::Transaction, IDC_TITLE_WORKFLOW, nullptr, false},
-        {Page::Transaction, IDC_REVERSE_TITLES, nullptr, false},
-        {Page::Transaction, IDC_URL_FRAMES, nullptr, true},
-        {Page::Transaction, IDC_URL_MAIN, nullptr, false},
-        {Page::Transaction, IDC_IE5_SUPPORT, nullptr, false},
-        {Page::History, IDC_HISTORY_ENABLE, nullptr, true},
-        {Page::History, IDC_HISTORY_NO_LOGON, nullptr, false},
-        {Page::History, IDC_AUTO_DELETE, nullptr, false},
-        {Page::History, IDC_LOG_DAYS, "10", false},
-        {Page::History, IDC_IEA_ENABLE, nullptr, true},
-        {Page::History, IDC_EXCLUDE_SHORT, nullptr, true},
-        {Page::History, IDC_EXCLUDE_MSECS, "50", false},
-        {Page::Sap, IDC_SAP_TRANSACTION, nullptr, true},
-        {Page::Sap, IDC_SAP_SYSTEM, nullptr, false},
-        {Page::Sap, IDC_SAP_DISABLE, nullptr, true},
-        {Page::Citrix, IDC_TRAN_THRESHOLD, "1", false},
-        {Page::Citrix, IDC_MESSAGE_SIZE, "64", false},
-        {Page::Citrix, IDC_MAX_COUNT, "999", false},
-        {Page::Citrix, IDC_CURRENT_COUNT, "3", false},
-        {Page::Citrix, IDC_RESET_COUNT, nullptr, false},
-        {Page::Segmentation, IDC_SEGMENTATION_ENABLE, nullptr, true},
-        {Page::Segmentation, IDC_PING_SIZE, "600", false},
-        {Page::Segmentation, IDC_PING_FREQ, "120", false},
-        {Page::Segmentation, IDC_SEGMENT_DEBUG_SHOW, nullptr, false},
-        {Page::Segmentation, IDC_SEGMENT_DEBUG_LOG, nullptr, false},
-        {Page::Tn3270, IDC_TN3270_DISABLE, nullptr, true}, // Citrix default
-        {Page::Debug, IDC_LOG_STATUS_MSG, nullptr, false},
-        {Page::Debug, IDC_UPDATE_SYMPATHY, "50", false},
-        {Page::Debug, IDC_INPUT_SYMPATHY, "10", false},
-        {Page::Debug, IDC_SIZEMOVE_SYMPATHY, "1000", false},
-        {Page::Debug, IDC_FOCUS_SYMPATHY, "0", false},
-        {Page::Trace, IDC_AGENT_ERROR, nullptr, true},
-        {Page::Trace, IDC_AGENT_INFO, nullptr, false},
-        {Page::Trace, IDC_HOOK_ERROR, nullptr, true},
-        {Page::Trace, IDC_AGENT_DATA, nullptr, false},
-        {Page::Trace, IDC_HOOK_MAIN, nullptr, false},
+        {PageId::General, IDC_MAX_LINES, "25", false},
+        {PageId::General, IDC_RESOLVE_NAMES, nullptr, false},
+        {PageId::General, IDC_COLLECTOR_PORT, "5001", false},
+        {PageId::General, IDC_MGRCLIENT_PORT, "9200", false},
+        {PageId::Taskbar, IDC_TASKBAR_NONE, nullptr, true},
+        {PageId::Taskbar, IDC_TASKBAR_NO_MENU, nullptr, false},
+        {PageId::Transaction, IDC_TITLE_ZORDER, nullptr, true},
+        {PageId::Transaction, IDC_TITLE_WORKFLOW, nullptr, false},
+        {PageId::Transaction, IDC_REVERSE_TITLES, nullptr, false},
+        {PageId::Transaction, IDC_URL_FRAMES, nullptr, true},
+        {PageId::Transaction, IDC_URL_MAIN, nullptr, false},
+        {PageId::Transaction, IDC_IE5_SUPPORT, nullptr, false},
+        {PageId::History, IDC_HISTORY_ENABLE, nullptr, true},
+        {PageId::History, IDC_HISTORY_NO_LOGON, nullptr, false},
+        {PageId::History, IDC_AUTO_DELETE, nullptr, false},
+        {PageId::History, IDC_LOG_DAYS, "10", false},
+        {PageId::History, IDC_IEA_ENABLE, nullptr, true},
+        {PageId::History, IDC_EXCLUDE_SHORT, nullptr, true},
+        {PageId::History, IDC_EXCLUDE_MSECS, "50", false},
+        {PageId::Sap, IDC_SAP_TRANSACTION, nullptr, true},
+        {PageId::Sap, IDC_SAP_SYSTEM, nullptr, false},
+        {PageId::Sap, IDC_SAP_DISABLE, nullptr, true},
+        {PageId::Citrix, IDC_TRAN_THRESHOLD, "1", false},
+        {PageId::Citrix, IDC_MESSAGE_SIZE, "64", false},
+        {PageId::Citrix, IDC_MAX_COUNT, "999", false},
+        {PageId::Citrix, IDC_CURRENT_COUNT, "3", false},
+        {PageId::Citrix, IDC_RESET_COUNT, nullptr, false},
+        {PageId::Segmentation, IDC_SEGMENTATION_ENABLE, nullptr, true},
+        {PageId::Segmentation, IDC_PING_SIZE, "600", false},
+        {PageId::Segmentation, IDC_PING_FREQ, "120", false},
+        {PageId::Segmentation, IDC_SEGMENT_DEBUG_SHOW, nullptr, false},
+        {PageId::Segmentation, IDC_SEGMENT_DEBUG_LOG, nullptr, false},
+        {PageId::Tn3270, IDC_TN3270_DISABLE, nullptr, true}, // Citrix default
+        {PageId::Debug, IDC_LOG_STATUS_MSG, nullptr, false},
+        {PageId::Debug, IDC_UPDATE_SYMPATHY, "50", false},
+        {PageId::Debug, IDC_INPUT_SYMPATHY, "10", false},
+        {PageId::Debug, IDC_SIZEMOVE_SYMPATHY, "1000", false},
+        {PageId::Debug, IDC_FOCUS_SYMPATHY, "0", false},
+        {PageId::Trace, IDC_AGENT_ERROR, nullptr, true},
+        {PageId::Trace, IDC_AGENT_INFO, nullptr, false},
+        {PageId::Trace, IDC_HOOK_ERROR, nullptr, true},
+        {PageId::Trace, IDC_AGENT_DATA, nullptr, false},
+        {PageId::Trace, IDC_HOOK_MAIN, nullptr, false},
     };
     for (size_t i = 0; i < std::size(rows); ++i) {
         const Row& row = rows[i];
-        const bool citrix = row.page == Page::Citrix || row.page == Page::Tn3270;
+        const bool citrix = row.page == PageId::Citrix || row.page == PageId::Tn3270;
         Fixture f(row.page, Defaults(citrix));
         if (row.text)
             EXPECT_EQ(f.items.At(row.control).text, row.text) << i << " " << Name(row.page);
         else
             EXPECT_EQ(f.items.At(row.control).checked, row.checked) << i << " " << Name(row.page);
     }
-    Fixture tn(Page::Tn3270, Defaults(false));
+    Fixture tn(PageId::Tn3270, Defaults(false));
     EXPECT_FALSE(tn.items.At(IDC_TN3270_DISABLE).checked);
     EXPECT_EQ(tn.items.At(IDC_HOST_CODE_PAGE).selection, 18);
 }
 
 TEST(PreferencePages, OkWithoutEditsChangesNoWord) {
-    for (int p = 0; p <= static_cast<int>(Page::Trace); ++p) {
-        const Page page = static_cast<Page>(p);
-        const SettingsRecord before = Defaults(page == Page::Citrix);
+    for (int p = 0; p <= static_cast<int>(PageId::Trace); ++p) {
+        const PageId page = static_cast<PageId>(p);
+        const SettingsRecord before = Defaults(page == PageId::Citrix);
         SettingsRecord after = before;
         Fixture f(page, before);
         ASSERT_TRUE(f.Ok(after)) << Name(page);
@@ -228,7 +216,7 @@ TEST(PreferencePages, OkWithoutEditsChangesNoWord) {
 
 TEST(PreferencePages, EachControlSetsItsWord) {
     struct Row {
-        Page page;
+        PageId page;
         Act act;
         int control;
         const char* text;
@@ -236,57 +224,59 @@ TEST(PreferencePages, EachControlSetsItsWord) {
         int32_t expected;
     };
     const Row rows[] = {
-        {Page::General, Act::Type, IDC_MAX_LINES, "77", sw::MAX_DISPLAY_LINES, 77},
-        {Page::General, Act::Click, IDC_RESOLVE_NAMES, "", sw::RESOLVE_SERVER_NAMES, 1},
-        {Page::General, Act::Type, IDC_COLLECTOR_PORT, "6001", sw::COLLECTOR_PORT, 6001},
-        {Page::General, Act::Type, IDC_MGRCLIENT_PORT, "65535", sw::MGRCLIENT_PORT, 65535},
-        {Page::Taskbar, Act::Radio, IDC_TASKBAR_FULL, "", sw::TASKBAR_ICON, 1009},
-        {Page::Transaction, Act::Radio, IDC_TITLE_WORKFLOW, "", sw::TITLE_STYLE, 1032},
-        {Page::Transaction, Act::Click, IDC_REVERSE_TITLES, "", sw::REVERSE_TITLES, 1},
-        {Page::Transaction, Act::Press, IDC_URL_ALL, "", sw::FRAMES_URL_SELECT, 1063},
-        {Page::Transaction, Act::Press, IDC_URL_MAIN, "", sw::FRAMES_URL_SELECT, 1061},
-        {Page::Transaction, Act::Click, IDC_IE5_SUPPORT, "", sw::ENABLE_IE5_SUPPORT, 1},
-        {Page::History, Act::Click, IDC_HISTORY_ENABLE, "", sw::ENABLE_HISTORY_LOG, 0},
-        {Page::History, Act::Click, IDC_HISTORY_NO_LOGON, "", sw::HISTORY_EXCLUDE_LOGONID, 1},
-        {Page::History, Act::Click, IDC_AUTO_DELETE, "", sw::AUTO_DELETE_LOG, 1},
-        {Page::History, Act::Type, IDC_LOG_DAYS, "30", sw::LOG_FILE_DAYS, 30},
-        {Page::History, Act::Click, IDC_IEA_ENABLE, "", sw::ENABLE_IEA, 0},
-        {Page::History, Act::Click, IDC_EXCLUDE_SHORT, "", sw::EXCLUDE_MSECS_FLAG, 0},
-        {Page::History, Act::Type, IDC_EXCLUDE_MSECS, "75", sw::EXCLUDE_MSECS, 75},
-        {Page::Sap, Act::Radio, IDC_SAP_USER, "", sw::SAP_GUI_ID_SELECTION, 1085},
-        {Page::Sap, Act::Click, IDC_SAP_DISABLE, "", sw::SAP_GUI_ID_DISABLE, 0},
-        {Page::Citrix, Act::Type, IDC_TRAN_THRESHOLD, "5", sw::TRAN_THREASHOLD, 5},
-        {Page::Citrix, Act::Type, IDC_MESSAGE_SIZE, "512", sw::MESSAGE_SIZE, 512},
-        {Page::Citrix, Act::Type, IDC_MAX_COUNT, "50", sw::CITRIX_MAX_USER_COUNT, 50},
-        {Page::Segmentation, Act::Click, IDC_SEGMENTATION_ENABLE, "", sw::ENABLE_RESPONSE_TIME, 0},
-        {Page::Segmentation, Act::Type, IDC_PING_SIZE, "700", sw::PING_SIZE, 700},
-        {Page::Segmentation, Act::Type, IDC_PING_FREQ, "60", sw::PING_FREQ, 60},
-        {Page::Segmentation, Act::Click, IDC_SEGMENT_DEBUG_SHOW, "", sw::DISPLAY_DEBUG_SEGMENTATION,
+        {PageId::General, Act::Type, IDC_MAX_LINES, "77", sw::MAX_DISPLAY_LINES, 77},
+        {PageId::General, Act::Click, IDC_RESOLVE_NAMES, "", sw::RESOLVE_SERVER_NAMES, 1},
+        {PageId::General, Act::Type, IDC_COLLECTOR_PORT, "6001", sw::COLLECTOR_PORT, 6001},
+        {PageId::General, Act::Type, IDC_MGRCLIENT_PORT, "65535", sw::MGRCLIENT_PORT, 65535},
+        {PageId::Taskbar, Act::Radio, IDC_TASKBAR_FULL, "", sw::TASKBAR_ICON, 1009},
+        {PageId::Transaction, Act::Radio, IDC_TITLE_WORKFLOW, "", sw::TITLE_STYLE, 1032},
+        {PageId::Transaction, Act::Click, IDC_REVERSE_TITLES, "", sw::REVERSE_TITLES, 1},
+        {PageId::Transaction, Act::Press, IDC_URL_ALL, "", sw::FRAMES_URL_SELECT, 1063},
+        {PageId::Transaction, Act::Press, IDC_URL_MAIN, "", sw::FRAMES_URL_SELECT, 1061},
+        {PageId::Transaction, Act::Click, IDC_IE5_SUPPORT, "", sw::ENABLE_IE5_SUPPORT, 1},
+        {PageId::History, Act::Click, IDC_HISTORY_ENABLE, "", sw::ENABLE_HISTORY_LOG, 0},
+        {PageId::History, Act::Click, IDC_HISTORY_NO_LOGON, "", sw::HISTORY_EXCLUDE_LOGONID, 1},
+        {PageId::History, Act::Click, IDC_AUTO_DELETE, "", sw::AUTO_DELETE_LOG, 1},
+        {PageId::History, Act::Type, IDC_LOG_DAYS, "30", sw::LOG_FILE_DAYS, 30},
+        {PageId::History, Act::Click, IDC_IEA_ENABLE, "", sw::ENABLE_IEA, 0},
+        {PageId::History, Act::Click, IDC_EXCLUDE_SHORT, "", sw::EXCLUDE_MSECS_FLAG, 0},
+        {PageId::History, Act::Type, IDC_EXCLUDE_MSECS, "75", sw::EXCLUDE_MSECS, 75},
+        {PageId::Sap, Act::Radio, IDC_SAP_USER, "", sw::SAP_GUI_ID_SELECTION, 1085},
+        {PageId::Sap, Act::Click, IDC_SAP_DISABLE, "", sw::SAP_GUI_ID_DISABLE, 0},
+        {PageId::Citrix, Act::Type, IDC_TRAN_THRESHOLD, "5", sw::TRAN_THREASHOLD, 5},
+        {PageId::Citrix, Act::Type, IDC_MESSAGE_SIZE, "512", sw::MESSAGE_SIZE, 512},
+        {PageId::Citrix, Act::Type, IDC_MAX_COUNT, "50", sw::CITRIX_MAX_USER_COUNT, 50},
+        {PageId::Segmentation, Act::Click, IDC_SEGMENTATION_ENABLE, "", sw::ENABLE_RESPONSE_TIME,
+         0},
+        {PageId::Segmentation, Act::Type, IDC_PING_SIZE, "700", sw::PING_SIZE, 700},
+        {PageId::Segmentation, Act::Type, IDC_PING_FREQ, "60", sw::PING_FREQ, 60},
+        {PageId::Segmentation, Act::Click, IDC_SEGMENT_DEBUG_SHOW, "",
+         sw::DISPLAY_DEBUG_SEGMENTATION, 1},
+        {PageId::Segmentation, Act::Click, IDC_SEGMENT_DEBUG_LOG, "", sw::LOG_DEBUG_SEGMENTATION,
          1},
-        {Page::Segmentation, Act::Click, IDC_SEGMENT_DEBUG_LOG, "", sw::LOG_DEBUG_SEGMENTATION, 1},
-        {Page::Tn3270, Act::Click, IDC_TN3270_DISABLE, "", sw::DISABLE_TN3270, 1},
-        {Page::Tn3270, Act::Click, IDC_TN3270_TRACE_IO, "", sw::TN3270_TRACE_IO, 1},
-        {Page::Tn3270, Act::Click, IDC_TN3270_BUFFER, "", sw::TN3270_BUFFER, 1},
-        {Page::Tn3270, Act::Click, IDC_TN3270_RULE, "", sw::TN3270_RULE, 1},
-        {Page::Tn3270, Act::Select, IDC_HOST_CODE_PAGE, "3", sw::TN_3270_HOST_LANGUAGE, 3},
-        {Page::Debug, Act::Click, IDC_LOG_STATUS_MSG, "", sw::LOG_STATUS_MSG, 1},
-        {Page::Debug, Act::Type, IDC_UPDATE_SYMPATHY, "60", sw::UPDATE_SYMPATHY_TIME, 60},
-        {Page::Debug, Act::Type, IDC_INPUT_SYMPATHY, "20", sw::INPUT_SYMPATHY_TIME, 20},
-        {Page::Debug, Act::Type, IDC_SIZEMOVE_SYMPATHY, "900", sw::SIZEMOVE_SYMPATHY_TIME, 900},
-        {Page::Debug, Act::Type, IDC_FOCUS_SYMPATHY, "5", sw::FOCUS_SYMPATHY_TIME, 5},
-        {Page::Trace, Act::Press, IDC_AGENT_INFO, "", sw::AGENT_TRACE_LEVEL, 2},
-        {Page::Trace, Act::Press, IDC_AGENT_STATE, "", sw::AGENT_TRACE_LEVEL, 4},
-        {Page::Trace, Act::Press, IDC_HOOK_PATH, "", sw::HOOK_TRACE_LEVEL, 3},
-        {Page::Trace, Act::Click, IDC_AGENT_DATA, "", sw::AGENT_AREA_MASK, 0x01},
-        {Page::Trace, Act::Click, IDC_AGENT_BEHAVIOR, "", sw::AGENT_AREA_MASK, 0x04},
-        {Page::Trace, Act::Click, IDC_AGENT_SOCKET, "", sw::AGENT_AREA_MASK, 0x20},
-        {Page::Trace, Act::Click, IDC_HOOK_MAIN, "", sw::HOOK_AREA_MASK, 0x01},
-        {Page::Trace, Act::Click, IDC_HOOK_SEND_MSGS, "", sw::HOOK_AREA_MASK, 0x08},
-        {Page::Trace, Act::Click, IDC_HOOK_FUNCTIONS, "", sw::HOOK_AREA_MASK, 0x40},
+        {PageId::Tn3270, Act::Click, IDC_TN3270_DISABLE, "", sw::DISABLE_TN3270, 1},
+        {PageId::Tn3270, Act::Click, IDC_TN3270_TRACE_IO, "", sw::TN3270_TRACE_IO, 1},
+        {PageId::Tn3270, Act::Click, IDC_TN3270_BUFFER, "", sw::TN3270_BUFFER, 1},
+        {PageId::Tn3270, Act::Click, IDC_TN3270_RULE, "", sw::TN3270_RULE, 1},
+        {PageId::Tn3270, Act::Select, IDC_HOST_CODE_PAGE, "3", sw::TN_3270_HOST_LANGUAGE, 3},
+        {PageId::Debug, Act::Click, IDC_LOG_STATUS_MSG, "", sw::LOG_STATUS_MSG, 1},
+        {PageId::Debug, Act::Type, IDC_UPDATE_SYMPATHY, "60", sw::UPDATE_SYMPATHY_TIME, 60},
+        {PageId::Debug, Act::Type, IDC_INPUT_SYMPATHY, "20", sw::INPUT_SYMPATHY_TIME, 20},
+        {PageId::Debug, Act::Type, IDC_SIZEMOVE_SYMPATHY, "900", sw::SIZEMOVE_SYMPATHY_TIME, 900},
+        {PageId::Debug, Act::Type, IDC_FOCUS_SYMPATHY, "5", sw::FOCUS_SYMPATHY_TIME, 5},
+        {PageId::Trace, Act::Press, IDC_AGENT_INFO, "", sw::AGENT_TRACE_LEVEL, 2},
+        {PageId::Trace, Act::Press, IDC_AGENT_STATE, "", sw::AGENT_TRACE_LEVEL, 4},
+        {PageId::Trace, Act::Press, IDC_HOOK_PATH, "", sw::HOOK_TRACE_LEVEL, 3},
+        {PageId::Trace, Act::Click, IDC_AGENT_DATA, "", sw::AGENT_AREA_MASK, 0x01},
+        {PageId::Trace, Act::Click, IDC_AGENT_BEHAVIOR, "", sw::AGENT_AREA_MASK, 0x04},
+        {PageId::Trace, Act::Click, IDC_AGENT_SOCKET, "", sw::AGENT_AREA_MASK, 0x20},
+        {PageId::Trace, Act::Click, IDC_HOOK_MAIN, "", sw::HOOK_AREA_MASK, 0x01},
+        {PageId::Trace, Act::Click, IDC_HOOK_SEND_MSGS, "", sw::HOOK_AREA_MASK, 0x08},
+        {PageId::Trace, Act::Click, IDC_HOOK_FUNCTIONS, "", sw::HOOK_AREA_MASK, 0x40},
     };
     for (size_t i = 0; i < std::size(rows); ++i) {
         const Row& row = rows[i];
-        const SettingsRecord before = Defaults(row.page == Page::Citrix);
+        const SettingsRecord before = Defaults(row.page == PageId::Citrix);
         SettingsRecord after = before;
         Fixture f(row.page, before);
         if (row.act == Act::Radio) {
@@ -311,13 +301,13 @@ TEST(PreferencePages, EachControlSetsItsWord) {
 
 TEST(PreferencePages, StoredRadioOutsideItsGroupChecksNothingAndStoresZero) {
     struct Row {
-        Page page;
+        PageId page;
         int word;
         int first, last;
     };
-    const Row rows[] = {{Page::Taskbar, sw::TASKBAR_ICON, 1007, 1009},
-                        {Page::Transaction, sw::TITLE_STYLE, 1032, 1033},
-                        {Page::Sap, sw::SAP_GUI_ID_SELECTION, 1083, 1087}};
+    const Row rows[] = {{PageId::Taskbar, sw::TASKBAR_ICON, 1007, 1009},
+                        {PageId::Transaction, sw::TITLE_STYLE, 1032, 1033},
+                        {PageId::Sap, sw::SAP_GUI_ID_SELECTION, 1083, 1087}};
     for (const Row& row : rows) {
         SettingsRecord r = Defaults();
         r.word[row.word] = 5;
@@ -331,7 +321,7 @@ TEST(PreferencePages, StoredRadioOutsideItsGroupChecksNothingAndStoresZero) {
 
 TEST(PreferencePages, HistoryMasterSwitchGreysTheOthersAndRestoresByTheirBoxes) {
     SettingsRecord r = Defaults(); // exclude-short on, auto-delete off
-    Fixture f(Page::History, r);
+    Fixture f(PageId::History, r);
     const int others[] = {IDC_IEA_ENABLE,          IDC_EXCLUDE_SHORT, IDC_HISTORY_NO_LOGON,
                           IDC_EXCLUDE_MSECS_AFTER, IDC_AUTO_DELETE,   IDC_LOG_DAYS_BEFORE,
                           IDC_LOG_DAYS_AFTER};
@@ -358,7 +348,7 @@ TEST(PreferencePages, EnableRulesOfTheOtherPages) {
     // Workflow titles grey the reverse box; its check stays.
     SettingsRecord r = Defaults();
     r.word[sw::REVERSE_TITLES] = 1;
-    Fixture t(Page::Transaction, r);
+    Fixture t(PageId::Transaction, r);
     EXPECT_TRUE(t.items.At(IDC_REVERSE_TITLES).made);
     EXPECT_TRUE(t.items.At(IDC_REVERSE_TITLES).enabled);
     AutoRadio(t.items, 1032, 1033, IDC_TITLE_WORKFLOW);
@@ -367,7 +357,7 @@ TEST(PreferencePages, EnableRulesOfTheOtherPages) {
     EXPECT_TRUE(t.items.At(IDC_REVERSE_TITLES).checked);
 
     // Disabled R/3 collection greys the five buttons.
-    Fixture s(Page::Sap, Defaults());
+    Fixture s(PageId::Sap, Defaults());
     for (int id = IDC_SAP_SYSTEM; id <= IDC_SAP_TRANSACTION; ++id)
         EXPECT_FALSE(s.items.At(id).enabled) << id;
     s.Do(Act::Click, IDC_SAP_DISABLE);
@@ -375,7 +365,7 @@ TEST(PreferencePages, EnableRulesOfTheOtherPages) {
         EXPECT_TRUE(s.items.At(id).enabled) << id;
 
     // Segmentation off greys its fields and labels; the debug group shows in DEBUG mode only.
-    Fixture g(Page::Segmentation, Defaults());
+    Fixture g(PageId::Segmentation, Defaults());
     g.Do(Act::Click, IDC_SEGMENTATION_ENABLE);
     for (int id : {IDC_PING_SIZE, IDC_PING_FREQ, IDC_PING_SIZE_LABEL, IDC_PING_FREQ_LABEL,
                    IDC_SEGMENT_DEBUG_SHOW, IDC_SEGMENT_DEBUG_LOG})
@@ -411,7 +401,7 @@ TEST(PreferencePages, EnableRulesOfTheOtherPages) {
             EXPECT_EQ(d.At(id).enabled, row.boxes) << row.disable << int(row.running) << " " << id;
         EXPECT_EQ(d.At(IDC_TN3270_DISABLE).enabled, row.disableBox);
     }
-    Fixture tnf(Page::Tn3270, Defaults());
+    Fixture tnf(PageId::Tn3270, Defaults());
     tnf.Do(Act::Click, IDC_TN3270_DISABLE);
     EXPECT_FALSE(tnf.items.At(IDC_HOST_CODE_PAGE).enabled);
 
@@ -424,7 +414,7 @@ TEST(PreferencePages, EnableRulesOfTheOtherPages) {
         cd.Declare(id, true, false);
     c.InitDialog(cd);
     EXPECT_FALSE(cd.At(IDC_MAX_COUNT).visible);
-    Fixture ca(Page::Citrix, Defaults(true));
+    Fixture ca(PageId::Citrix, Defaults(true));
     EXPECT_TRUE(ca.items.At(IDC_COUNT_GROUP).visible);
     EXPECT_TRUE(ca.items.At(IDC_RESET_COUNT).visible);
 }
@@ -439,28 +429,28 @@ TEST(PreferencePages, ReverseBoxRectangleFollowsThePageSize) {
 
 TEST(PreferencePages, ChecksKeepThePage) {
     struct Row {
-        Page page;
+        PageId page;
         bool admin;
         int control;
         const char* text;
         const char* message; // null: accepted
     };
     const Row rows[] = {
-        {Page::Citrix, true, IDC_MAX_COUNT, "0", "Please enter an integer between 1 and 99999."},
-        {Page::Citrix, true, IDC_MAX_COUNT, "100000",
+        {PageId::Citrix, true, IDC_MAX_COUNT, "0", "Please enter an integer between 1 and 99999."},
+        {PageId::Citrix, true, IDC_MAX_COUNT, "100000",
          "Please enter an integer between 1 and 99999."},
-        {Page::Citrix, true, IDC_MAX_COUNT, "12a", "Please enter a positive integer."},
-        {Page::Citrix, true, IDC_MAX_COUNT, "99999", nullptr},
-        {Page::Citrix, true, IDC_MAX_COUNT, "1", nullptr},
+        {PageId::Citrix, true, IDC_MAX_COUNT, "12a", "Please enter a positive integer."},
+        {PageId::Citrix, true, IDC_MAX_COUNT, "99999", nullptr},
+        {PageId::Citrix, true, IDC_MAX_COUNT, "1", nullptr},
         // Hidden, the maximum cannot be seen nor corrected: it is not checked.
-        {Page::Citrix, false, IDC_MAX_COUNT, "0", nullptr},
-        {Page::General, false, IDC_COLLECTOR_PORT, "70000",
+        {PageId::Citrix, false, IDC_MAX_COUNT, "0", nullptr},
+        {PageId::General, false, IDC_COLLECTOR_PORT, "70000",
          "Please enter an integer between 1 and 65535."},
-        {Page::General, false, IDC_MGRCLIENT_PORT, "0",
+        {PageId::General, false, IDC_MGRCLIENT_PORT, "0",
          "Please enter an integer between 1 and 65535."},
-        {Page::General, false, IDC_MGRCLIENT_PORT, "", "Please enter a positive integer."},
-        {Page::General, false, IDC_COLLECTOR_PORT, "1", nullptr},
-        {Page::General, false, IDC_MGRCLIENT_PORT, "65535", nullptr},
+        {PageId::General, false, IDC_MGRCLIENT_PORT, "", "Please enter a positive integer."},
+        {PageId::General, false, IDC_COLLECTOR_PORT, "1", nullptr},
+        {PageId::General, false, IDC_MGRCLIENT_PORT, "65535", nullptr},
     };
     for (size_t i = 0; i < std::size(rows); ++i) {
         const Row& row = rows[i];
@@ -500,7 +490,7 @@ TEST(PreferencePages, CurrentCountIsShownButNeverChecked) {
 }
 
 TEST(PreferencePages, MessageSizeAboveTheCapIsCutOnceWithItsMessage) {
-    Fixture f(Page::Citrix, Defaults(true));
+    Fixture f(PageId::Citrix, Defaults(true));
     f.items.Type(IDC_MESSAGE_SIZE, "2000");
     SettingsRecord r = Defaults(true);
     ASSERT_TRUE(f.Ok(r));
@@ -549,7 +539,7 @@ TEST(PreferencePages, UrlLockIsNotUndoneByATitleClick) {
 }
 
 TEST(PreferencePages, CodePageList) {
-    Fixture f(Page::Tn3270, Defaults());
+    Fixture f(PageId::Tn3270, Defaults());
     const std::vector<std::string>& list = f.items.At(IDC_HOST_CODE_PAGE).list;
     ASSERT_EQ(list.size(), 19u);
     EXPECT_EQ(list[0], "Austrian (273)");
@@ -568,7 +558,7 @@ TEST(PreferencePages, CodePageList) {
     for (const Row& row : rows) {
         SettingsRecord r = Defaults();
         r.word[sw::TN_3270_HOST_LANGUAGE] = row.stored;
-        Fixture g(Page::Tn3270, r);
+        Fixture g(PageId::Tn3270, r);
         EXPECT_EQ(g.items.At(IDC_HOST_CODE_PAGE).selection, row.selected) << row.stored;
         if (row.pick >= 0)
             g.Do(Act::Select, IDC_HOST_CODE_PAGE, std::to_string(row.pick));

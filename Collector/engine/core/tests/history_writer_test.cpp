@@ -194,8 +194,9 @@ TEST(WriteTransactionRecord, AFileRangeThatCannotBeLockedIsAFailedWrite) {
     for (bool fresh : {true, false}) {
         MemoryFile f;
         HistoryAppendState st;
-        if (!fresh)
+        if (!fresh) {
             ASSERT_TRUE(WriteTransactionRecord("one\r\n", f, st));
+        }
         const std::vector<uint8_t> before = f.data;
         f.refuseLock = true;
         ClearLog();

@@ -28,8 +28,9 @@ std::string TempPath(const char* name) {
 void WriteRaw(const std::string& path, const std::vector<uint8_t>& data) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    if (!data.empty())
+    if (!data.empty()) {
         ASSERT_EQ(std::fwrite(data.data(), 1, data.size(), f), data.size());
+    }
     std::fclose(f);
 }
 

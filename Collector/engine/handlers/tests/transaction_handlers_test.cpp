@@ -186,7 +186,7 @@ struct Scenario {
     std::vector<Step> steps;
     std::vector<Row> rows;
     std::vector<State> states;
-    std::vector<std::string> history;
+    std::vector<std::string> history = {};
     size_t armReports = 0;
     std::vector<std::pair<uint32_t, uint32_t>> sapWindows = {};
     std::vector<std::pair<std::string, size_t>> logs = {};
@@ -1162,8 +1162,9 @@ protected:
             SCOPED_TRACE("row " + std::to_string(r));
             EXPECT_EQ(view->GetItemText(int(r), kColStatus), want.status);
             EXPECT_EQ(view->GetItemText(int(r), kColKey), want.key);
-            if (want.transaction)
+            if (want.transaction) {
                 EXPECT_EQ(view->GetItemText(int(r), kColTransaction), want.transaction);
+            }
             if (want.title) {
                 std::string got = view->GetItemText(int(r), kColTitle);
                 if (want.title[0] == '~') {
@@ -1250,10 +1251,12 @@ TEST_F(HandlersTest, Scenarios) {
         EXPECT_EQ(services.sapWindows, sc.sapWindows);
         for (const auto& l : sc.logs)
             EXPECT_EQ(CountLines(l.first), l.second) << l.first;
-        if (sc.pending >= 0)
+        if (sc.pending >= 0) {
             EXPECT_EQ(store->PendingCount(), size_t(sc.pending));
-        if (sc.moduleUrlAfter)
+        }
+        if (sc.moduleUrlAfter) {
             EXPECT_STREQ(shared->Applications[1].ModuleUrl, sc.moduleUrlAfter);
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "history_writer.h"
 #include "scrambled_file.h"
 
+#include "entry_points.h"
 #include "frame.h"
 #include "status_bar.h"
 
@@ -75,14 +76,9 @@ struct ArmLink {
         if (!standIn) {
             // Pinned, so that its record outlives every client.
             standIn = LoadLibraryA("Libarm4.dll");
-            if (standIn) {
-                Reset =
-                    reinterpret_cast<void (*)()>(GetProcAddress(standIn, "Libarm4StandinReset"));
-                Count =
-                    reinterpret_cast<int (*)()>(GetProcAddress(standIn, "Libarm4StandinCallCount"));
-                Call = reinterpret_cast<int (*)(int, char*, int)>(
-                    GetProcAddress(standIn, "Libarm4StandinCall"));
-            }
+            qfw::BindEntryPoint(standIn, "Libarm4StandinReset", Reset);
+            qfw::BindEntryPoint(standIn, "Libarm4StandinCallCount", Count);
+            qfw::BindEntryPoint(standIn, "Libarm4StandinCall", Call);
         }
         return adapter.get();
     }

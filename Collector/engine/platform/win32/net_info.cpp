@@ -1,11 +1,12 @@
 #include "net_info.h"
 
+// Before entry_points.h, which brings windows.h.
+#include <winsock2.h>
+#include <windows.h>
+
 #include "agent_log.h"
 #include "entry_points.h"
 #include "text_copy.h"
-
-#include <winsock2.h>
-#include <windows.h>
 
 #include <cstdio>
 #include <cstring>

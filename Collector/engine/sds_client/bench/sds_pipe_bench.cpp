@@ -7,13 +7,12 @@
 //
 //   sds_pipe_bench.exe [PAIRS]
 #include "behavior_manager.h"
+#include "bench_channel.h"
 #include "collector_sds.h"
-#include "mailbox.h"
 #include "every_notification.h"
-#include "notification_dispatch.h"
 #include "sds_session.h"
+#include "sds_test_modules.h"
 #include "sds_test_support.h"
-#include "shared_block.h"
 
 #include <atomic>
 #include <cstdio>
@@ -44,21 +43,6 @@ class TickClock : public AgentClock {
 public:
     uint32_t Tick() override { return GetTickCount(); }
     uint64_t UtcMillis() override { return GetTickCount(); }
-};
-
-class NoHost : public BehaviorHost {
-public:
-    std::string CurrentDirectory() override { return "C:\\nonexistent"; }
-    bool ListDirectory(const std::string&, std::vector<DirectoryEntry>&) override { return false; }
-    uint32_t RegisterMessage(const std::string&) override { return 0xC001; }
-    bool QueryRegistryString(const std::string&, const std::string&, std::string&) override {
-        return false;
-    }
-};
-
-class NoEcho : public RoundTripSource {
-public:
-    uint32_t RoundTrip(uint32_t, uint32_t, uint32_t) override { return 0; }
 };
 
 // Every request and every response passes the store's HTTP count once.
@@ -107,30 +91,12 @@ int main(int argc, char** argv) {
         std::printf("the manager did not start\n");
         return 1;
     }
-    const std::string tag = std::to_string(GetCurrentProcessId());
-    const std::string mapping = "QorSdsBench.DAT." + tag, event = "QorSdsBench.EVENT." + tag,
-                      mutex = "QorSdsBench.MUTEX." + tag;
-    if (CreateSharedMemory(mapping.c_str()) != 0)
+    qtest::BenchChannel ui("QorSdsBench", DefWindowProcA);
+    if (!ui.Open())
         return 1;
-    HANDLE ev = CreateChannelEvent(event.c_str());
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "QorSdsBenchWindow";
-    RegisterClassA(&wc);
-    HWND window = CreateWindowExA(0, wc.lpszClassName, "bench", WS_POPUP, 0, 0, 0, 0, nullptr,
-                                  nullptr, wc.hInstance, nullptr);
-    Mailbox::Config c;
-    c.names.mapping = mapping.c_str();
-    c.names.event = event.c_str();
-    c.names.mutex = mutex.c_str();
-    c.target = [window] { return window; };
-    c.view = [] { return SharedView(); };
-    Mailbox mailbox(c);
-    mailbox.Start(nullptr);
-    Sleep(200);
+    const std::string& tag = ui.tag();
 
-    NoHost host;
+    sdsmodules::NoHost host;
     CBehaviorManager modules(host);
     TickClock clock;
     StoreEnvironment env;
@@ -156,8 +122,8 @@ int main(int argc, char** argv) {
         CollectorSdsChannel channel(*SharedView());
         CountingDocument doc(store, SharedView()->Applications, 1, &channel);
         if (r.channel)
-            channel.AttachChannel(ev);
-        NoEcho echo;
+            channel.AttachChannel(ui.event());
+        sdsmodules::NoEcho echo;
         SdsOptions o;
         o.enableResponseTime = 1;
         o.secondProbeSize = 600;
@@ -193,15 +159,7 @@ int main(int argc, char** argv) {
         DWORD idle_since = GetTickCount();
         int seen = 0;
         while (doc.handled.load() < want) {
-            MSG m;
-            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-                if (m.message >= kFirstDispatchedMessage && m.message <= kLastDispatchedMessage) {
-                    std::string pane;
-                    DispatchFromMailbox(mailbox, m.message, m.wParam, handlers, &pane);
-                } else {
-                    DispatchMessageA(&m);
-                }
-            }
+            ui.Pump(handlers);
             if (doc.handled.load() != seen) {
                 seen = doc.handled.load();
                 idle_since = GetTickCount();
@@ -224,9 +182,5 @@ int main(int argc, char** argv) {
     }
     DeleteFileA(script.c_str());
     DeleteFileA((script + ".out").c_str());
-    mailbox.Stop();
-    mailbox.Join(5000);
-    ReleaseSharedMemory();
-    CloseHandle(ev);
     return 0;
 }

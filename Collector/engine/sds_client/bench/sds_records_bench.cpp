@@ -10,6 +10,7 @@
 
 #include "behavior_manager.h"
 #include "sds_document.h"
+#include "sds_test_modules.h"
 
 using namespace qor;
 
@@ -25,16 +26,6 @@ public:
     uint64_t UtcMillis() override { return Tick(); }
 };
 
-class NoHost : public BehaviorHost {
-public:
-    std::string CurrentDirectory() override { return "/nonexistent"; }
-    bool ListDirectory(const std::string&, std::vector<DirectoryEntry>&) override { return false; }
-    uint32_t RegisterMessage(const std::string&) override { return 0xC001; }
-    bool QueryRegistryString(const std::string&, const std::string&, std::string&) override {
-        return false;
-    }
-};
-
 class QuietDocument : public StoreSdsDocument {
 public:
     using StoreSdsDocument::StoreSdsDocument;
@@ -44,11 +35,6 @@ public:
     void NotifyOnComplete(uint32_t) override { ++notes; }
     void NotifyOnReceive(uint32_t, uint32_t) override { ++notes; }
     uint64_t notes = 0;
-};
-
-class NoEcho : public RoundTripSource {
-public:
-    uint32_t RoundTrip(uint32_t, uint32_t, uint32_t) override { return 0; }
 };
 
 sds::SdsMessageHeader Header(uint32_t flags, int32_t length) {
@@ -67,7 +53,7 @@ sds::SdsMessageHeader Header(uint32_t flags, int32_t length) {
 
 void CustomMethodRecords(benchmark::State& state) {
     const bool contended = state.range(0) != 0;
-    NoHost host;
+    sdsmodules::NoHost host;
     CBehaviorManager modules(host);
     modules.ParseBehaviorModule("MODULE=WEBAPP.EXE\r\nUSE_CUSTOM_METHOD=1, 600000\r\n"
                                 "SDS_UPDATE=0x8006, 1, 0, BOTH\r\n",
@@ -80,7 +66,7 @@ void CustomMethodRecords(benchmark::State& state) {
     store.MAPCreateData(100, 0, ACTIVE, 0.0f, true);
     ApplicationEntry apps[kMaxApplications] = {};
     QuietDocument doc(store, apps, 1);
-    NoEcho echo;
+    sdsmodules::NoEcho echo;
     SdsOptions options;
     options.enableResponseTime = 1;
     options.secondProbeSize = 1024;

@@ -4,6 +4,7 @@
 // read past them is caught.
 #include "behavior_manager.h"
 #include "sds_client.h"
+#include "sds_test_modules.h"
 
 #include <cstdint>
 #include <cstring>
@@ -13,16 +14,6 @@
 using namespace qor;
 
 namespace {
-
-class NoHost : public BehaviorHost {
-public:
-    std::string CurrentDirectory() override { return "/nonexistent"; }
-    bool ListDirectory(const std::string&, std::vector<DirectoryEntry>&) override { return false; }
-    uint32_t RegisterMessage(const std::string&) override { return 0xC001; }
-    bool QueryRegistryString(const std::string&, const std::string&, std::string&) override {
-        return false;
-    }
-};
 
 // Answers from the input, so that the handler's branches on the document's state are met.
 class FuzzDocument : public SdsDocument {
@@ -59,29 +50,12 @@ private:
     }
 };
 
-class NoEcho : public RoundTripSource {
-public:
-    uint32_t RoundTrip(uint32_t, uint32_t, uint32_t) override { return 0; }
-};
-
-const char kModules[] = "MODULE=MONITOR\r\n"
-                        "SDS_UPDATE=0x8005, 1, 100, BOTH\r\n"
-                        "MODULE=WEBAPP.EXE\r\n"
-                        "USE_CUSTOM_METHOD=1, 5000\r\n"
-                        "SDS_UPDATE=0x8006, 1, 20, RECV\r\n"
-                        "MODULE=WEBURL.EXE\r\n"
-                        "USE_CUSTOM_METHOD=1, 7000\r\n"
-                        "GET_URL_FROM_WIN_ID=1001\r\n"
-                        "MODULE=PAIRED.EXE\r\n"
-                        "APP_ID=7\r\n"
-                        "USE_PID_ONLY=TRUE\r\n"
-                        "SDS_UPDATE=0x8007, 1, 0, BOTH\r\n";
 const char* const kPaths[] = {"C:\\APPS\\MONITOR.EXE", "C:\\APPS\\WEBAPP.EXE",
                               "C:\\APPS\\WEBURL.EXE", "C:\\PAIRED.EXE"};
 
 struct Handler {
     Handler() : modules(host) {
-        modules.ParseBehaviorModule(kModules, "fuzz.dat");
+        modules.ParseBehaviorModule(sdsmodules::kModules, "fuzz.dat");
         options.enableResponseTime = 1;
         options.secondProbeSize = 256;
         options.pingFrequency = 60;
@@ -89,10 +63,10 @@ struct Handler {
         handler = std::make_unique<SdsRecordHandler>(modules, doc, *probes, options,
                                                      [this] { return tick; });
     }
-    NoHost host;
+    sdsmodules::NoHost host;
     CBehaviorManager modules;
     FuzzDocument doc;
-    NoEcho echo;
+    sdsmodules::NoEcho echo;
     SdsOptions options;
     uint32_t tick = 0;
     std::unique_ptr<SdsProbes> probes;

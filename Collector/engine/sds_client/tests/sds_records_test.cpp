@@ -8,6 +8,7 @@
 #include "reading.h"
 #include "recording_sds_document.h"
 #include "sds_client.h"
+#include "sds_test_modules.h"
 
 using sds::SdsMessageHeader;
 
@@ -46,27 +47,9 @@ private:
     size_t next_ = 0;
 };
 
-const char kModules[] = "MODULE=MONITOR\r\n"
-                        "SDS_UPDATE=0x8005, 1, 100, BOTH\r\n"
-                        "MODULE=SENDONLY.EXE\r\n"
-                        "SDS_UPDATE=0x8005, 1, 0, SEND\r\n"
-                        "MODULE=WEBAPP.EXE\r\n"
-                        "USE_CUSTOM_METHOD=1, 5000\r\n"
-                        "SDS_UPDATE=0x8006, 1, 20, RECV\r\n"
-                        "MODULE=WEBURL.EXE\r\n"
-                        "USE_CUSTOM_METHOD=1, 7000\r\n"
-                        "GET_URL_FROM_WIN_ID=1001\r\n"
-                        "MODULE=PAIRED.EXE\r\n"
-                        "APP_ID=7\r\n"
-                        "USE_PID_ONLY=TRUE\r\n"
-                        "SDS_UPDATE=0x8007, 1, 0, BOTH\r\n"
-                        "MODULE=WEBSEND.EXE\r\n"
-                        "USE_CUSTOM_METHOD=1, 3000\r\n"
-                        "SDS_UPDATE=0x8008, 1, 0, SEND\r\n";
-
 struct Fixture {
     Fixture() : reading("sds_records") {
-        reading.Folder.WriteModule("a.dat", kModules);
+        reading.Folder.WriteModule("a.dat", sdsmodules::kModules);
         reading.Read();
         options.firstProbeSize = 64;
         options.secondProbeSize = 1024;

@@ -1,10 +1,8 @@
 // Timing harness under Wine: notification latency and loss through the channel with one
 // and two writer processes, beside the same process pair's PostMessage round trip.
 // Prints figures; it asserts nothing about time.
-#include "mailbox.h"
+#include "bench_channel.h"
 #include "every_notification.h"
-#include "notification_dispatch.h"
-#include "shared_block.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -95,29 +93,11 @@ DWORD PingWindow::peer = 0;
 int main(int argc, char** argv) {
     const int count = argc > 1 ? atoi(argv[1]) : 10000;
     QueryPerformanceFrequency(&g_freq);
-    std::string tag = std::to_string(GetCurrentProcessId());
-    std::string mapping = "QorBench.DAT." + tag, event = "QorBench.EVENT." + tag,
-                mutex = "QorBench.MUTEX." + tag;
-    if (CreateSharedMemory(mapping.c_str()) != 0)
+    qtest::BenchChannel channel("QorBench", PingWindow::Proc);
+    if (!channel.Open())
         return 1;
-    HANDLE ev = CreateChannelEvent(event.c_str());
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = PingWindow::Proc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "QorBenchWindow";
-    RegisterClassA(&wc);
-    HWND window = CreateWindowExA(0, "QorBenchWindow", "bench", WS_POPUP, 0, 0, 0, 0, nullptr,
-                                  nullptr, wc.hInstance, nullptr);
-    Mailbox::Config c;
-    c.names.mapping = mapping.c_str();
-    c.names.event = event.c_str();
-    c.names.mutex = mutex.c_str();
-    c.target = [window] { return window; };
-    c.view = [] { return SharedView(); };
-    Mailbox mailbox(c);
-    mailbox.Start(nullptr);
-    Sleep(200);
-    const std::string names = mapping + " " + event + " " + mutex + " ";
+    const std::string& tag = channel.tag();
+    const std::string names = channel.names();
 
     printf("Notification channel under Wine, %d notifications per writer, back to back\n", count);
     for (int writers = 1; writers <= 2; ++writers) {
@@ -128,18 +108,7 @@ int main(int argc, char** argv) {
         const size_t want = static_cast<size_t>(count) * writers;
         DWORD idle_since = GetTickCount();
         while (t.samples.size() < want) {
-            MSG m;
-            bool any = false;
-            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-                any = true;
-                if (m.message >= kFirstDispatchedMessage && m.message <= kLastDispatchedMessage) {
-                    std::string pane;
-                    DispatchFromMailbox(mailbox, m.message, m.wParam, t, &pane);
-                } else {
-                    DispatchMessageA(&m);
-                }
-            }
-            if (any)
+            if (channel.Pump(t))
                 idle_since = GetTickCount();
             else if (GetTickCount() - idle_since > 10000)
                 break; // nothing more is coming: the rest is lost
@@ -161,8 +130,9 @@ int main(int argc, char** argv) {
     char tmp[MAX_PATH] = {};
     GetTempPathA(sizeof tmp, tmp);
     std::string file = std::string(tmp) + "qor_ping_" + tag + ".txt";
-    HANDLE ping = Spawn(names + "ping " + std::to_string(count) + " " +
-                        std::to_string(reinterpret_cast<uintptr_t>(window)) + " \"" + file + "\"");
+    HANDLE ping =
+        Spawn(names + "ping " + std::to_string(count) + " " +
+              std::to_string(reinterpret_cast<uintptr_t>(channel.window())) + " \"" + file + "\"");
     while (WaitForSingleObject(ping, 0) == WAIT_TIMEOUT) {
         MSG m;
         while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
@@ -180,10 +150,7 @@ int main(int argc, char** argv) {
     }
     Report("baseline: PostMessage one way", one_way, count);
     Report("baseline: PostMessage round trip", rtt, count);
-    printf("mailbox: posted=%u dropped=%u\n", mailbox.posted(), mailbox.dropped());
-    mailbox.Stop();
-    mailbox.Join(5000);
-    ReleaseSharedMemory();
-    CloseHandle(ev);
+    printf("mailbox: posted=%u dropped=%u\n", channel.mailbox().posted(),
+           channel.mailbox().dropped());
     return 0;
 }
