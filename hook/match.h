@@ -84,6 +84,12 @@ struct FreqFilter {
     bool Drop(uint32_t message, uint32_t now, uint32_t limit);
 };
 
+// The focus filter's messages: the focus change that sets its tick and the clicks it drops.
+bool InFocusSet(uint32_t message);
+
+// Messages that move the block's window-activity tick (the screen-saver command among them).
+bool IsWindowActivityMessage(uint32_t message);
+
 // Clicks right after a focus change are the focus change, not a user action.
 struct FocusFilter {
     uint32_t tick = 0;

@@ -1,5 +1,7 @@
 // In-process timing of one message through each hook procedure of QorHook.dll, against an
 // empty hook procedure that only calls CallNextHookEx. Run under Wine: wine hook_bench.exe
+// [library...]; several libraries (say an older build copied as QorHookOld.dll) take turns
+// with the empty hook in every round, so their figures share the machine's load.
 #include "shared_memory.h"
 
 #include <windows.h>
@@ -126,9 +128,42 @@ void Fill(MessageDefinition* t, UINT msg) {
         t[i] = {msg, uint32_t(50000 + i), 0, 0, 0, 0};
 }
 
+struct Library {
+    const char* name;
+    HookFn get, send;
+};
+
+const int kMaxLibraries = 4;
+
+// The empty hook and every library's two procedures with one message, taking turns; the
+// results go to empty[2] (get, send) and per[library][2].
+void Compare(const Library* libs, int count, HWND w, UINT msg, int n, double* empty,
+             double (*per)[2]) {
+    Subject s[2 + 2 * kMaxLibraries] = {{EmptyHook, false, 0, 0}, {EmptyHook, true, 0, 0}};
+    for (int i = 0; i < count; ++i) {
+        s[2 + 2 * i] = {libs[i].get, false, 0, 0};
+        s[3 + 2 * i] = {libs[i].send, true, 0, 0};
+    }
+    Interleaved(s, 2 + 2 * count, w, msg, n);
+    empty[0] = s[0].best;
+    empty[1] = s[1].best;
+    for (int i = 0; i < count; ++i) {
+        per[i][0] = s[2 + 2 * i].best;
+        per[i][1] = s[3 + 2 * i].best;
+    }
+}
+
+void PrintRows(const char* what, const Library* libs, int count, const double* empty,
+               const double (*per)[2]) {
+    std::printf("%-36s %-16s %10.1f %10.1f\n", what, "empty hook", empty[0], empty[1]);
+    for (int i = 0; i < count; ++i)
+        std::printf("%-36s %-16s %10.1f %10.1f   ratio %.2f / %.2f\n", "", libs[i].name, per[i][0],
+                    per[i][1], per[i][0] / empty[0], per[i][1] / empty[1]);
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     HANDLE map = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
                                     kSharedMemoryMappingSize, kSharedMemoryName);
     auto* v =
@@ -146,13 +181,25 @@ int main() {
     }
     v->ApplicationCount = kMaxApplications;
 
-    HMODULE lib = LoadLibraryA("QorHook.dll");
-    if (!lib)
-        return 2;
-    auto get = reinterpret_cast<HookFn>(
-        reinterpret_cast<void*>(GetProcAddress(lib, "GetMessageHookProc")));
-    auto send = reinterpret_cast<HookFn>(
-        reinterpret_cast<void*>(GetProcAddress(lib, "SendMessageHookProc")));
+    Library libs[kMaxLibraries];
+    int count = 0;
+    for (int i = 1; i < argc && count < kMaxLibraries; ++i)
+        libs[count++].name = argv[i];
+    if (count == 0)
+        libs[count++].name = "QorHook.dll";
+    for (int i = 0; i < count; ++i) {
+        HMODULE lib = LoadLibraryA(libs[i].name);
+        if (!lib) {
+            std::fprintf(stderr, "cannot load %s\n", libs[i].name);
+            return 2;
+        }
+        libs[i].get = reinterpret_cast<HookFn>(
+            reinterpret_cast<void*>(GetProcAddress(lib, "GetMessageHookProc")));
+        libs[i].send = reinterpret_cast<HookFn>(
+            reinterpret_cast<void*>(GetProcAddress(lib, "SendMessageHookProc")));
+        if (!libs[i].get || !libs[i].send)
+            return 3;
+    }
     WNDCLASSA wc;
     std::memset(&wc, 0, sizeof wc);
     wc.lpfnWndProc = DefWindowProcA;
@@ -162,18 +209,18 @@ int main() {
                              WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
                              0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
     HANDLE reader = CreateThread(nullptr, 0, Reader, v, 0, nullptr);
-    const UINT probe = WM_APP + 1;
+    const UINT probe = WM_APP + 1;   // named by every row of the monitored record
+    const UINT unnamed = WM_APP + 2; // named by no row, in no filter's set
     const UINT refresh = RegisterWindowMessageA(kRefreshMessageName);
     const int n = 14000;
 
-    Subject idle[] = {
-        {EmptyHook, false, 0, 0}, {EmptyHook, true, 0, 0}, {get, false, 0, 0}, {send, true, 0, 0}};
-    Interleaved(idle, 4, w, probe, n);
-    const double emptyGet = idle[0].best, emptySend = idle[1].best;
-    const double idleGet = idle[2].best, idleSend = idle[3].best;
+    double idleEmpty[2], idle[kMaxLibraries][2];
+    Compare(libs, count, w, probe, n, idleEmpty, idle);
     const int np = 5000;
     const double pumpEmpty = PumpPerMessage(EmptyHook, w, probe, 0, np);
-    const double pumpIdle = PumpPerMessage(get, w, probe, 0, np);
+    double pumpIdle[kMaxLibraries];
+    for (int i = 0; i < count; ++i)
+        pumpIdle[i] = PumpPerMessage(libs[i].get, w, probe, 0, np);
 
     // Now this program is the last record, with all six tables full; the probe message
     // stands in every row but differs in wParam, so each row is looked at.
@@ -193,43 +240,57 @@ int main() {
     std::memset(&m, 0, sizeof m);
     m.hwnd = w;
     m.message = refresh;
-    get(HC_ACTION, PM_REMOVE, LPARAM(&m)); // re-reads the record on the next message
-    PerMessage(get, false, w, WM_NULL, 0, 1);
+    for (int i = 0; i < count; ++i) {
+        libs[i].get(HC_ACTION, PM_REMOVE, LPARAM(&m)); // re-reads the record on the next message
+        PerMessage(libs[i].get, false, w, WM_NULL, 0, 1);
+    }
 
-    Subject mon[] = {
-        {EmptyHook, false, 0, 0}, {EmptyHook, true, 0, 0}, {get, false, 0, 0}, {send, true, 0, 0}};
-    Interleaved(mon, 4, w, probe, n);
-    const double emptyGet2 = mon[0].best, emptySend2 = mon[1].best;
-    const double monGet = mon[2].best, monSend = mon[3].best;
+    double monEmpty[2], mon[kMaxLibraries][2];
+    Compare(libs, count, w, probe, n, monEmpty, mon);
+    double unnamedEmpty[2], unnamedMon[kMaxLibraries][2];
+    Compare(libs, count, w, unnamed, n, unnamedEmpty, unnamedMon);
+    double paintEmpty[2], paint[kMaxLibraries][2];
+    Compare(libs, count, w, WM_PAINT, n, paintEmpty, paint);
     const LONG notifiedBefore = gNotified;
-    const double pumpMon = PumpPerMessage(get, w, probe, 0, np);
+    double pumpMon[kMaxLibraries], pumpFree[kMaxLibraries];
+    for (int i = 0; i < count; ++i) {
+        pumpMon[i] = PumpPerMessage(libs[i].get, w, probe, 0, np);
+        pumpFree[i] = PumpPerMessage(libs[i].get, w, unnamed, 0, np);
+    }
     const int nm = 700;
-    const double hitGet = PerMessage(get, false, w, probe, 50000, nm);
-    const double hitSend = PerMessage(send, true, w, probe, 50001, nm);
+    double hit[kMaxLibraries][2];
+    for (int i = 0; i < count; ++i) {
+        hit[i][0] = PerMessage(libs[i].get, false, w, probe, 50000, nm);
+        hit[i][1] = PerMessage(libs[i].send, true, w, probe, 50001, nm);
+    }
 
     Sleep(50);
     const LONG notified = gNotified - notifiedBefore;
     gStop = 1;
     WaitForSingleObject(reader, INFINITE);
-    std::printf("hook procedure called directly: ns per message, best of 9 interleaved rounds, %d messages\n",
+    std::printf("hook procedure called directly: ns per message, best of 9 rounds in which the "
+                "subjects take turns, %d messages\n",
                 n);
-    std::printf("%-34s %10s %10s\n", "", "get hook", "send hook");
-    std::printf("%-34s %10.1f %10.1f\n", "empty hook (CallNextHookEx only)", emptyGet, emptySend);
-    std::printf("%-34s %10.1f %10.1f   ratio %.2f / %.2f\n", "unmonitored process", idleGet,
-                idleSend, idleGet / emptyGet, idleSend / emptySend);
-    std::printf("%-34s %10.1f %10.1f\n", "empty hook, second phase", emptyGet2, emptySend2);
-    std::printf("%-34s %10.1f %10.1f   ratio %.2f / %.2f\n", "monitored, 40 rows, no match", monGet,
-                monSend, monGet / emptyGet2, monSend / emptySend2);
-    std::printf("%-34s %10.1f %10.1f   ratio %.1f / %.1f  (%d messages)\n",
-                "monitored, matching (notifies)", hitGet, hitSend, hitGet / emptyGet2,
-                hitSend / emptySend2, nm);
+    std::printf("%-36s %-16s %10s %10s\n", "", "", "get hook", "send hook");
+    PrintRows("unmonitored process", libs, count, idleEmpty, idle);
+    PrintRows("monitored, 40 rows, no match", libs, count, monEmpty, mon);
+    PrintRows("monitored, 40 rows, message unnamed", libs, count, unnamedEmpty, unnamedMon);
+    PrintRows("monitored, WM_PAINT (frequency set)", libs, count, paintEmpty, paint);
+    for (int i = 0; i < count; ++i)
+        std::printf("%-36s %-16s %10.1f %10.1f   ratio %.1f / %.1f  (%d messages)\n",
+                    i == 0 ? "monitored, matching (notifies)" : "", libs[i].name, hit[i][0],
+                    hit[i][1], hit[i][0] / monEmpty[0], hit[i][1] / monEmpty[1], nm);
     std::printf("notifications received while matching: %ld\n", long(notified));
     std::printf("\nposted message through PostMessage + PeekMessage, hook of this thread (ns)\n");
-    std::printf("%-34s %10.1f\n", "empty hook", pumpEmpty);
-    std::printf("%-34s %10.1f   ratio %.2f\n", "unmonitored process", pumpIdle,
-                pumpIdle / pumpEmpty);
-    std::printf("%-34s %10.1f   ratio %.2f\n", "monitored, 40 rows, no match", pumpMon,
-                pumpMon / pumpEmpty);
+    std::printf("%-36s %-16s %10.1f\n", "empty hook", "", pumpEmpty);
+    for (int i = 0; i < count; ++i) {
+        std::printf("%-36s %-16s %10.1f   ratio %.2f\n", "unmonitored process", libs[i].name,
+                    pumpIdle[i], pumpIdle[i] / pumpEmpty);
+        std::printf("%-36s %-16s %10.1f   ratio %.2f\n", "monitored, 40 rows, no match",
+                    libs[i].name, pumpMon[i], pumpMon[i] / pumpEmpty);
+        std::printf("%-36s %-16s %10.1f   ratio %.2f\n", "monitored, message unnamed", libs[i].name,
+                    pumpFree[i], pumpFree[i] / pumpEmpty);
+    }
     DestroyWindow(w);
     return 0;
 }
