@@ -129,9 +129,46 @@ void Fill(MessageDefinition* t, UINT msg) {
 }
 
 struct Library {
-    const char* name;
+    const char* name;  // as loaded
+    const char* label; // its file name
+    HMODULE module;
     HookFn get, send;
 };
+
+// Points the library's import of `from` at `to`; the number of entries changed.
+int RouteImport(HMODULE m, void* from, void* to) {
+    auto* base = reinterpret_cast<BYTE*>(m);
+    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& dir =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (!dir.VirtualAddress)
+        return 0;
+    int changed = 0;
+    for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name;
+         ++d) {
+        for (auto* t = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk); t->u1.Function;
+             ++t) {
+            if (reinterpret_cast<void*>(t->u1.Function) != from)
+                continue;
+            DWORD old;
+            VirtualProtect(&t->u1.Function, sizeof t->u1.Function, PAGE_READWRITE, &old);
+            t->u1.Function = reinterpret_cast<decltype(t->u1.Function)>(to);
+            VirtualProtect(&t->u1.Function, sizeof t->u1.Function, old, &old);
+            ++changed;
+        }
+    }
+    return changed;
+}
+
+// Stands in for the next hook while the library's own work is timed.
+LRESULT WINAPI NoNextHook(HHOOK, int, WPARAM, LPARAM) {
+    return 0;
+}
+void* RealCallNextHookEx() {
+    return reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("user32.dll"), "CallNextHookEx"));
+}
 
 const int kMaxLibraries = 4;
 
@@ -157,8 +194,32 @@ void PrintRows(const char* what, const Library* libs, int count, const double* e
                const double (*per)[2]) {
     std::printf("%-36s %-16s %10.1f %10.1f\n", what, "empty hook", empty[0], empty[1]);
     for (int i = 0; i < count; ++i)
-        std::printf("%-36s %-16s %10.1f %10.1f   ratio %.2f / %.2f\n", "", libs[i].name, per[i][0],
+        std::printf("%-36s %-16s %10.1f %10.1f   ratio %.2f / %.2f\n", "", libs[i].label, per[i][0],
                     per[i][1], per[i][0] / empty[0], per[i][1] / empty[1]);
+}
+
+// The libraries' own work: CallNextHookEx, a server round trip under Wine that hides
+// everything else, answered by a stub in their import tables; every other call is real.
+struct OwnWork {
+    const char* what;
+    double per[kMaxLibraries][2];
+};
+void MeasureOwnWork(const Library* libs, int count, HWND w, UINT msg, int n, OwnWork* out) {
+    void* real = RealCallNextHookEx();
+    for (int i = 0; i < count; ++i)
+        if (RouteImport(libs[i].module, real, reinterpret_cast<void*>(NoNextHook)) == 0)
+            std::fprintf(stderr, "%s: no CallNextHookEx import found\n", libs[i].label);
+    Subject s[2 * kMaxLibraries];
+    for (int i = 0; i < count; ++i) {
+        s[2 * i] = {libs[i].get, false, 0, 0};
+        s[2 * i + 1] = {libs[i].send, true, 0, 0};
+    }
+    Interleaved(s, 2 * count, w, msg, n);
+    for (int i = 0; i < count; ++i) {
+        out->per[i][0] = s[2 * i].best;
+        out->per[i][1] = s[2 * i + 1].best;
+        RouteImport(libs[i].module, reinterpret_cast<void*>(NoNextHook), real);
+    }
 }
 
 } // namespace
@@ -193,6 +254,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot load %s\n", libs[i].name);
             return 2;
         }
+        libs[i].module = lib;
+        const char* slash = std::strrchr(libs[i].name, '\\');
+        libs[i].label = slash ? slash + 1 : libs[i].name;
         libs[i].get = reinterpret_cast<HookFn>(
             reinterpret_cast<void*>(GetProcAddress(lib, "GetMessageHookProc")));
         libs[i].send = reinterpret_cast<HookFn>(
@@ -216,6 +280,12 @@ int main(int argc, char** argv) {
 
     double idleEmpty[2], idle[kMaxLibraries][2];
     Compare(libs, count, w, probe, n, idleEmpty, idle);
+    const int no = 70000; // the own work is short: more messages per round
+    OwnWork own[4] = {{"unmonitored process", {}},
+                      {"monitored, 40 rows, no match", {}},
+                      {"monitored, 40 rows, message unnamed", {}},
+                      {"monitored, WM_PAINT (frequency set)", {}}};
+    MeasureOwnWork(libs, count, w, probe, no, &own[0]);
     const int np = 5000;
     const double pumpEmpty = PumpPerMessage(EmptyHook, w, probe, 0, np);
     double pumpIdle[kMaxLibraries];
@@ -251,6 +321,9 @@ int main(int argc, char** argv) {
     Compare(libs, count, w, unnamed, n, unnamedEmpty, unnamedMon);
     double paintEmpty[2], paint[kMaxLibraries][2];
     Compare(libs, count, w, WM_PAINT, n, paintEmpty, paint);
+    MeasureOwnWork(libs, count, w, probe, no, &own[1]);
+    MeasureOwnWork(libs, count, w, unnamed, no, &own[2]);
+    MeasureOwnWork(libs, count, w, WM_PAINT, no, &own[3]);
     const LONG notifiedBefore = gNotified;
     double pumpMon[kMaxLibraries], pumpFree[kMaxLibraries];
     for (int i = 0; i < count; ++i) {
@@ -278,18 +351,25 @@ int main(int argc, char** argv) {
     PrintRows("monitored, WM_PAINT (frequency set)", libs, count, paintEmpty, paint);
     for (int i = 0; i < count; ++i)
         std::printf("%-36s %-16s %10.1f %10.1f   ratio %.1f / %.1f  (%d messages)\n",
-                    i == 0 ? "monitored, matching (notifies)" : "", libs[i].name, hit[i][0],
+                    i == 0 ? "monitored, matching (notifies)" : "", libs[i].label, hit[i][0],
                     hit[i][1], hit[i][0] / monEmpty[0], hit[i][1] / monEmpty[1], nm);
     std::printf("notifications received while matching: %ld\n", long(notified));
+    std::printf("\nthe libraries' own work, CallNextHookEx stubbed in their imports: ns per "
+                "message, best of 9 rounds, %d messages\n",
+                no);
+    for (const OwnWork& o : own)
+        for (int i = 0; i < count; ++i)
+            std::printf("%-36s %-16s %10.1f %10.1f\n", i == 0 ? o.what : "", libs[i].label,
+                        o.per[i][0], o.per[i][1]);
     std::printf("\nposted message through PostMessage + PeekMessage, hook of this thread (ns)\n");
     std::printf("%-36s %-16s %10.1f\n", "empty hook", "", pumpEmpty);
     for (int i = 0; i < count; ++i) {
-        std::printf("%-36s %-16s %10.1f   ratio %.2f\n", "unmonitored process", libs[i].name,
+        std::printf("%-36s %-16s %10.1f   ratio %.2f\n", "unmonitored process", libs[i].label,
                     pumpIdle[i], pumpIdle[i] / pumpEmpty);
         std::printf("%-36s %-16s %10.1f   ratio %.2f\n", "monitored, 40 rows, no match",
-                    libs[i].name, pumpMon[i], pumpMon[i] / pumpEmpty);
-        std::printf("%-36s %-16s %10.1f   ratio %.2f\n", "monitored, message unnamed", libs[i].name,
-                    pumpFree[i], pumpFree[i] / pumpEmpty);
+                    libs[i].label, pumpMon[i], pumpMon[i] / pumpEmpty);
+        std::printf("%-36s %-16s %10.1f   ratio %.2f\n", "monitored, message unnamed",
+                    libs[i].label, pumpFree[i], pumpFree[i] / pumpEmpty);
     }
     DestroyWindow(w);
     return 0;
