@@ -22,8 +22,48 @@ struct MessageInput {
 // message equals and whose other words are 0 or equal. Message 0 ends the table.
 bool MatchTable(const MessageDefinition* table, const MessageInput& in);
 
+// The same walk, with the window's words (ControlId(), Style() with bit 24 cleared,
+// ExStyle()) taken from `w` only when a row asks for them: the hook reads them from the
+// window, and most rows differ in the message's own words first.
+template <class Words>
+bool MatchTableWith(const MessageDefinition* table, uint32_t message, uint32_t wParam,
+                    uint32_t lParam, const Words& w) {
+    for (int i = 0; i < kMaxDefinitions && table[i].Message != 0; ++i) {
+        const MessageDefinition& d = table[i];
+        if (d.Message == message && (d.WParam == 0 || d.WParam == wParam) &&
+            (d.LParam == 0 || d.LParam == lParam) &&
+            (d.ControlId == 0 || d.ControlId == w.ControlId()) &&
+            (d.Style == 0 || d.Style == w.Style()) && (d.ExStyle == 0 || d.ExStyle == w.ExStyle()))
+            return true;
+    }
+    return false;
+}
+
 // START_RANGE rows {message, use-wParam, use-lParam, use-control-id, low, high}.
 bool MatchStartRange(const MessageDefinition* table, const MessageInput& in);
+template <class Words>
+bool MatchStartRangeWith(const MessageDefinition* table, uint32_t message, uint32_t wParam,
+                         uint32_t lParam, const Words& w) {
+    for (int i = 0; i < kMaxDefinitions && table[i].Message != 0; ++i) {
+        const MessageDefinition& r = table[i];
+        if (r.Message != message)
+            continue;
+        // Range form: WParam/LParam/ControlId are the flags, Style/ExStyle low and high.
+        uint32_t value;
+        if (r.WParam != 0)
+            value = wParam;
+        else if (r.LParam != 0)
+            value = lParam;
+        else if (r.ControlId != 0)
+            value = w.ControlId();
+        else
+            return true;
+        const int32_t v = int32_t(value), lo = int32_t(r.Style), hi = int32_t(r.ExStyle);
+        if (lo <= v && v <= hi)
+            return true;
+    }
+    return false;
+}
 
 // The messages that a record's tables name. Most window messages are named by none, and
 // for them one look here replaces a walk through every table.
@@ -56,6 +96,11 @@ struct UpdateClock {
 bool UpdateFiltered(const UpdateClock& c);
 
 bool MatchUpdate(const MessageDefinition* table, const MessageInput& in, const UpdateClock& c);
+template <class Words>
+bool MatchUpdateWith(const MessageDefinition* table, uint32_t message, uint32_t wParam,
+                     uint32_t lParam, const Words& w, const UpdateClock& c) {
+    return !UpdateFiltered(c) && MatchTableWith(table, message, wParam, lParam, w);
+}
 
 // Outcome of a socket-data definition check; the caller stores the address and logs.
 struct SdsCheck {
@@ -83,6 +128,12 @@ struct FreqFilter {
     // True when the message is dropped.
     bool Drop(uint32_t message, uint32_t now, uint32_t limit);
 };
+
+// The focus filter's messages: the focus change that sets its tick and the clicks it drops.
+bool InFocusSet(uint32_t message);
+
+// Messages that move the block's window-activity tick (the screen-saver command among them).
+bool IsWindowActivityMessage(uint32_t message);
 
 // Clicks right after a focus change are the focus change, not a user action.
 struct FocusFilter {

@@ -1,5 +1,7 @@
 // In-process timing of one message through each hook procedure of QorHook.dll, against an
 // empty hook procedure that only calls CallNextHookEx. Run under Wine: wine hook_bench.exe
+// [library...]; several libraries (say an older build copied as QorHookOld.dll) take turns
+// with the empty hook in every round, so their figures share the machine's load.
 #include "shared_memory.h"
 
 #include <windows.h>
@@ -126,9 +128,103 @@ void Fill(MessageDefinition* t, UINT msg) {
         t[i] = {msg, uint32_t(50000 + i), 0, 0, 0, 0};
 }
 
+struct Library {
+    const char* name;  // as loaded
+    const char* label; // its file name
+    HMODULE module;
+    HookFn get, send;
+};
+
+// Points the library's import of `from` at `to`; the number of entries changed.
+int RouteImport(HMODULE m, void* from, void* to) {
+    auto* base = reinterpret_cast<BYTE*>(m);
+    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& dir =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (!dir.VirtualAddress)
+        return 0;
+    int changed = 0;
+    for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name;
+         ++d) {
+        for (auto* t = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk); t->u1.Function;
+             ++t) {
+            if (reinterpret_cast<void*>(t->u1.Function) != from)
+                continue;
+            DWORD old;
+            VirtualProtect(&t->u1.Function, sizeof t->u1.Function, PAGE_READWRITE, &old);
+            t->u1.Function = reinterpret_cast<decltype(t->u1.Function)>(to);
+            VirtualProtect(&t->u1.Function, sizeof t->u1.Function, old, &old);
+            ++changed;
+        }
+    }
+    return changed;
+}
+
+// Stands in for the next hook while the library's own work is timed.
+LRESULT WINAPI NoNextHook(HHOOK, int, WPARAM, LPARAM) {
+    return 0;
+}
+void* RealCallNextHookEx() {
+    return reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("user32.dll"), "CallNextHookEx"));
+}
+
+const int kMaxLibraries = 4;
+
+// The empty hook and every library's two procedures with one message, taking turns; the
+// results go to empty[2] (get, send) and per[library][2].
+void Compare(const Library* libs, int count, HWND w, UINT msg, int n, double* empty,
+             double (*per)[2]) {
+    Subject s[2 + 2 * kMaxLibraries] = {{EmptyHook, false, 0, 0}, {EmptyHook, true, 0, 0}};
+    for (int i = 0; i < count; ++i) {
+        s[2 + 2 * i] = {libs[i].get, false, 0, 0};
+        s[3 + 2 * i] = {libs[i].send, true, 0, 0};
+    }
+    Interleaved(s, 2 + 2 * count, w, msg, n);
+    empty[0] = s[0].best;
+    empty[1] = s[1].best;
+    for (int i = 0; i < count; ++i) {
+        per[i][0] = s[2 + 2 * i].best;
+        per[i][1] = s[3 + 2 * i].best;
+    }
+}
+
+void PrintRows(const char* what, const Library* libs, int count, const double* empty,
+               const double (*per)[2]) {
+    std::printf("%-36s %-16s %10.1f %10.1f\n", what, "empty hook", empty[0], empty[1]);
+    for (int i = 0; i < count; ++i)
+        std::printf("%-36s %-16s %10.1f %10.1f   ratio %.2f / %.2f\n", "", libs[i].label, per[i][0],
+                    per[i][1], per[i][0] / empty[0], per[i][1] / empty[1]);
+}
+
+// The libraries' own work: CallNextHookEx, a server round trip under Wine that hides
+// everything else, answered by a stub in their import tables; every other call is real.
+struct OwnWork {
+    const char* what;
+    double per[kMaxLibraries][2];
+};
+void MeasureOwnWork(const Library* libs, int count, HWND w, UINT msg, int n, OwnWork* out) {
+    void* real = RealCallNextHookEx();
+    for (int i = 0; i < count; ++i)
+        if (RouteImport(libs[i].module, real, reinterpret_cast<void*>(NoNextHook)) == 0)
+            std::fprintf(stderr, "%s: no CallNextHookEx import found\n", libs[i].label);
+    Subject s[2 * kMaxLibraries];
+    for (int i = 0; i < count; ++i) {
+        s[2 * i] = {libs[i].get, false, 0, 0};
+        s[2 * i + 1] = {libs[i].send, true, 0, 0};
+    }
+    Interleaved(s, 2 * count, w, msg, n);
+    for (int i = 0; i < count; ++i) {
+        out->per[i][0] = s[2 * i].best;
+        out->per[i][1] = s[2 * i + 1].best;
+        RouteImport(libs[i].module, reinterpret_cast<void*>(NoNextHook), real);
+    }
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     HANDLE map = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
                                     kSharedMemoryMappingSize, kSharedMemoryName);
     auto* v =
@@ -146,13 +242,28 @@ int main() {
     }
     v->ApplicationCount = kMaxApplications;
 
-    HMODULE lib = LoadLibraryA("QorHook.dll");
-    if (!lib)
-        return 2;
-    auto get = reinterpret_cast<HookFn>(
-        reinterpret_cast<void*>(GetProcAddress(lib, "GetMessageHookProc")));
-    auto send = reinterpret_cast<HookFn>(
-        reinterpret_cast<void*>(GetProcAddress(lib, "SendMessageHookProc")));
+    Library libs[kMaxLibraries];
+    int count = 0;
+    for (int i = 1; i < argc && count < kMaxLibraries; ++i)
+        libs[count++].name = argv[i];
+    if (count == 0)
+        libs[count++].name = "QorHook.dll";
+    for (int i = 0; i < count; ++i) {
+        HMODULE lib = LoadLibraryA(libs[i].name);
+        if (!lib) {
+            std::fprintf(stderr, "cannot load %s\n", libs[i].name);
+            return 2;
+        }
+        libs[i].module = lib;
+        const char* slash = std::strrchr(libs[i].name, '\\');
+        libs[i].label = slash ? slash + 1 : libs[i].name;
+        libs[i].get = reinterpret_cast<HookFn>(
+            reinterpret_cast<void*>(GetProcAddress(lib, "GetMessageHookProc")));
+        libs[i].send = reinterpret_cast<HookFn>(
+            reinterpret_cast<void*>(GetProcAddress(lib, "SendMessageHookProc")));
+        if (!libs[i].get || !libs[i].send)
+            return 3;
+    }
     WNDCLASSA wc;
     std::memset(&wc, 0, sizeof wc);
     wc.lpfnWndProc = DefWindowProcA;
@@ -162,18 +273,24 @@ int main() {
                              WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
                              0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
     HANDLE reader = CreateThread(nullptr, 0, Reader, v, 0, nullptr);
-    const UINT probe = WM_APP + 1;
+    const UINT probe = WM_APP + 1;   // named by every row of the monitored record
+    const UINT unnamed = WM_APP + 2; // named by no row, in no filter's set
     const UINT refresh = RegisterWindowMessageA(kRefreshMessageName);
     const int n = 14000;
 
-    Subject idle[] = {
-        {EmptyHook, false, 0, 0}, {EmptyHook, true, 0, 0}, {get, false, 0, 0}, {send, true, 0, 0}};
-    Interleaved(idle, 4, w, probe, n);
-    const double emptyGet = idle[0].best, emptySend = idle[1].best;
-    const double idleGet = idle[2].best, idleSend = idle[3].best;
+    double idleEmpty[2], idle[kMaxLibraries][2];
+    Compare(libs, count, w, probe, n, idleEmpty, idle);
+    const int no = 70000; // the own work is short: more messages per round
+    OwnWork own[4] = {{"unmonitored process", {}},
+                      {"monitored, 40 rows, no match", {}},
+                      {"monitored, 40 rows, message unnamed", {}},
+                      {"monitored, WM_PAINT (frequency set)", {}}};
+    MeasureOwnWork(libs, count, w, probe, no, &own[0]);
     const int np = 5000;
     const double pumpEmpty = PumpPerMessage(EmptyHook, w, probe, 0, np);
-    const double pumpIdle = PumpPerMessage(get, w, probe, 0, np);
+    double pumpIdle[kMaxLibraries];
+    for (int i = 0; i < count; ++i)
+        pumpIdle[i] = PumpPerMessage(libs[i].get, w, probe, 0, np);
 
     // Now this program is the last record, with all six tables full; the probe message
     // stands in every row but differs in wParam, so each row is looked at.
@@ -193,43 +310,67 @@ int main() {
     std::memset(&m, 0, sizeof m);
     m.hwnd = w;
     m.message = refresh;
-    get(HC_ACTION, PM_REMOVE, LPARAM(&m)); // re-reads the record on the next message
-    PerMessage(get, false, w, WM_NULL, 0, 1);
+    for (int i = 0; i < count; ++i) {
+        libs[i].get(HC_ACTION, PM_REMOVE, LPARAM(&m)); // re-reads the record on the next message
+        PerMessage(libs[i].get, false, w, WM_NULL, 0, 1);
+    }
 
-    Subject mon[] = {
-        {EmptyHook, false, 0, 0}, {EmptyHook, true, 0, 0}, {get, false, 0, 0}, {send, true, 0, 0}};
-    Interleaved(mon, 4, w, probe, n);
-    const double emptyGet2 = mon[0].best, emptySend2 = mon[1].best;
-    const double monGet = mon[2].best, monSend = mon[3].best;
+    double monEmpty[2], mon[kMaxLibraries][2];
+    Compare(libs, count, w, probe, n, monEmpty, mon);
+    double unnamedEmpty[2], unnamedMon[kMaxLibraries][2];
+    Compare(libs, count, w, unnamed, n, unnamedEmpty, unnamedMon);
+    double paintEmpty[2], paint[kMaxLibraries][2];
+    Compare(libs, count, w, WM_PAINT, n, paintEmpty, paint);
+    MeasureOwnWork(libs, count, w, probe, no, &own[1]);
+    MeasureOwnWork(libs, count, w, unnamed, no, &own[2]);
+    MeasureOwnWork(libs, count, w, WM_PAINT, no, &own[3]);
     const LONG notifiedBefore = gNotified;
-    const double pumpMon = PumpPerMessage(get, w, probe, 0, np);
+    double pumpMon[kMaxLibraries], pumpFree[kMaxLibraries];
+    for (int i = 0; i < count; ++i) {
+        pumpMon[i] = PumpPerMessage(libs[i].get, w, probe, 0, np);
+        pumpFree[i] = PumpPerMessage(libs[i].get, w, unnamed, 0, np);
+    }
     const int nm = 700;
-    const double hitGet = PerMessage(get, false, w, probe, 50000, nm);
-    const double hitSend = PerMessage(send, true, w, probe, 50001, nm);
+    double hit[kMaxLibraries][2];
+    for (int i = 0; i < count; ++i) {
+        hit[i][0] = PerMessage(libs[i].get, false, w, probe, 50000, nm);
+        hit[i][1] = PerMessage(libs[i].send, true, w, probe, 50001, nm);
+    }
 
     Sleep(50);
     const LONG notified = gNotified - notifiedBefore;
     gStop = 1;
     WaitForSingleObject(reader, INFINITE);
-    std::printf("hook procedure called directly: ns per message, best of 9 interleaved rounds, %d messages\n",
+    std::printf("hook procedure called directly: ns per message, best of 9 rounds in which the "
+                "subjects take turns, %d messages\n",
                 n);
-    std::printf("%-34s %10s %10s\n", "", "get hook", "send hook");
-    std::printf("%-34s %10.1f %10.1f\n", "empty hook (CallNextHookEx only)", emptyGet, emptySend);
-    std::printf("%-34s %10.1f %10.1f   ratio %.2f / %.2f\n", "unmonitored process", idleGet,
-                idleSend, idleGet / emptyGet, idleSend / emptySend);
-    std::printf("%-34s %10.1f %10.1f\n", "empty hook, second phase", emptyGet2, emptySend2);
-    std::printf("%-34s %10.1f %10.1f   ratio %.2f / %.2f\n", "monitored, 40 rows, no match", monGet,
-                monSend, monGet / emptyGet2, monSend / emptySend2);
-    std::printf("%-34s %10.1f %10.1f   ratio %.1f / %.1f  (%d messages)\n",
-                "monitored, matching (notifies)", hitGet, hitSend, hitGet / emptyGet2,
-                hitSend / emptySend2, nm);
+    std::printf("%-36s %-16s %10s %10s\n", "", "", "get hook", "send hook");
+    PrintRows("unmonitored process", libs, count, idleEmpty, idle);
+    PrintRows("monitored, 40 rows, no match", libs, count, monEmpty, mon);
+    PrintRows("monitored, 40 rows, message unnamed", libs, count, unnamedEmpty, unnamedMon);
+    PrintRows("monitored, WM_PAINT (frequency set)", libs, count, paintEmpty, paint);
+    for (int i = 0; i < count; ++i)
+        std::printf("%-36s %-16s %10.1f %10.1f   ratio %.1f / %.1f  (%d messages)\n",
+                    i == 0 ? "monitored, matching (notifies)" : "", libs[i].label, hit[i][0],
+                    hit[i][1], hit[i][0] / monEmpty[0], hit[i][1] / monEmpty[1], nm);
     std::printf("notifications received while matching: %ld\n", long(notified));
+    std::printf("\nthe libraries' own work, CallNextHookEx stubbed in their imports: ns per "
+                "message, best of 9 rounds, %d messages\n",
+                no);
+    for (const OwnWork& o : own)
+        for (int i = 0; i < count; ++i)
+            std::printf("%-36s %-16s %10.1f %10.1f\n", i == 0 ? o.what : "", libs[i].label,
+                        o.per[i][0], o.per[i][1]);
     std::printf("\nposted message through PostMessage + PeekMessage, hook of this thread (ns)\n");
-    std::printf("%-34s %10.1f\n", "empty hook", pumpEmpty);
-    std::printf("%-34s %10.1f   ratio %.2f\n", "unmonitored process", pumpIdle,
-                pumpIdle / pumpEmpty);
-    std::printf("%-34s %10.1f   ratio %.2f\n", "monitored, 40 rows, no match", pumpMon,
-                pumpMon / pumpEmpty);
+    std::printf("%-36s %-16s %10.1f\n", "empty hook", "", pumpEmpty);
+    for (int i = 0; i < count; ++i) {
+        std::printf("%-36s %-16s %10.1f   ratio %.2f\n", "unmonitored process", libs[i].label,
+                    pumpIdle[i], pumpIdle[i] / pumpEmpty);
+        std::printf("%-36s %-16s %10.1f   ratio %.2f\n", "monitored, 40 rows, no match",
+                    libs[i].label, pumpMon[i], pumpMon[i] / pumpEmpty);
+        std::printf("%-36s %-16s %10.1f   ratio %.2f\n", "monitored, message unnamed",
+                    libs[i].label, pumpFree[i], pumpFree[i] / pumpEmpty);
+    }
     DestroyWindow(w);
     return 0;
 }

@@ -508,7 +508,9 @@ TEST_F(HookTest, TraceSettingsAndLineFormat) {
         if (&k == &cases[0])
             Go();
         DWORD pid = 0;
-        EXPECT_EQ(RunTarget(k.exe, Join({Post("c1", WM_CHAR, 'S'), Post("main", WM_COMMAND, 1)}),
+        EXPECT_EQ(RunTarget(k.exe,
+                            Join({Post("c1", WM_CHAR, 'S'), PostLp("c1", WM_APP + 5, 0, 0),
+                                  Post("main", WM_COMMAND, 1)}),
                             k.env, &pid),
                   0u)
             << k.what;
@@ -518,6 +520,11 @@ TEST_F(HookTest, TraceSettingsAndLineFormat) {
         EXPECT_TRUE(Has(lines, "DLLStart started for")) << k.what;
         EXPECT_TRUE(Has(lines, "Behavior file found for")) << k.what;
         EXPECT_EQ(Has(lines, "CustomGetHookProc() WinMsg[0x0102] WinID=0x07D1 wParam=0x00000000 "
+                             "lParam=0x00000000"),
+                  k.steps)
+            << k.what;
+        // A message that no rule or filter acts on is still traced while step lines are on.
+        EXPECT_EQ(Has(lines, "CustomGetHookProc() WinMsg[0x8005] WinID=0x07D1 wParam=0x00000000 "
                              "lParam=0x00000000"),
                   k.steps)
             << k.what;
