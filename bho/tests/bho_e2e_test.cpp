@@ -4,6 +4,7 @@
 // document-complete message. The page load becomes one record of the day file.
 #include <gtest/gtest.h>
 
+#include <winsock2.h>
 #include <windows.h>
 
 #include "agent_process_fixture.h"
@@ -66,6 +67,8 @@ TEST_F(Agent, APageLoadInAHelperObjectsBrowserReachesTheDayFile) {
     procs.push_back(host);
     ASSERT_TRUE(host.Ended(60000));
     EXPECT_EQ(host.ExitCode(), 0u);
+    // The close queues behind the page's last notification.
+    EXPECT_TRUE(WaitForMailboxFree());
     Close(agent, main);
 
     char key[32];
