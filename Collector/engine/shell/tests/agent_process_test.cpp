@@ -21,6 +21,9 @@ namespace {
 
 using namespace agent_process;
 
+// How long a Collector must go on running for a check that nothing ended it.
+constexpr DWORD kUntouchedWindowMs = 1000;
+
 TEST_F(Agent, SecondStartShowsTheBoxOnlyWhenNotHidden) {
     collector_profile::DeleteProfileSection("Running Mode");
     Proc first = StartAgent(); // no switch, nothing stored: hidden
@@ -60,7 +63,8 @@ TEST_F(Agent, SecondStartShowsTheBoxOnlyWhenNotHidden) {
             EXPECT_EQ(text, "The Tarnex Collector is already running or is not yet terminated...");
         }
         EXPECT_EQ(FindWindowOf(second.pid, nullptr, "Tarnex Collector"), nullptr);
-        EXPECT_FALSE(first.Ended()) << "the first Collector must be untouched";
+        // Still running a while after the second one ended.
+        EXPECT_FALSE(first.Ended(kUntouchedWindowMs)) << "the first Collector must be untouched";
         EXPECT_TRUE(IsWindow(main));
     }
     Close(first, main);
