@@ -65,6 +65,10 @@ struct Recorder : NotificationHandlers {
 // A notification still in the block is posted within one of the reader's polls; a quiet
 // window of several polls shows that nothing more comes.
 const DWORD kQuietMs = 5 * Mailbox::Config{}.poll_ms;
+// Beyond a writer's bound for one notification: with nothing taken for this long the
+// channel is stuck.
+constexpr DWORD kStalledMs = 30000;
+constexpr DWORD kSettleBoundMs = 240000; // within the test's time limit
 
 std::string HelperPath() {
     char path[MAX_PATH] = {};
@@ -171,12 +175,27 @@ struct Channel : ::testing::Test {
     // Runs the UI loop until the writers have ended and the mailbox is free again (the
     // reader frees it only once the copy was posted, so every notification written is in
     // this thread's queue by then), then for a whole quiet window more, so that one that
-    // should not come has the time to. A bound of a minute keeps a broken build from hanging.
+    // should not come has the time to. It gives up when the reader has taken nothing for
+    // kStalledMs (a loaded machine is slow, a broken build stuck).
     void Settle() {
         const qtest::MessageFilter take = [this](MSG& m) { return Take(m); };
-        EXPECT_TRUE(qtest::PumpUntil(
-            [this] { return WritersEnded() && GetNotificationCode() == QOR_NONE; }, 60000, take))
-            << "the writers or the reader did not finish";
+        uint32_t taken = 0;
+        DWORD since = GetTickCount();
+        bool stalled = false;
+        const bool done = qtest::PumpUntil(
+            [&] {
+                if (WritersEnded() && GetNotificationCode() == QOR_NONE)
+                    return true;
+                const uint32_t now = mailbox ? mailbox->posted() + mailbox->dropped() : 0;
+                if (now != taken) {
+                    taken = now;
+                    since = GetTickCount();
+                }
+                stalled = GetTickCount() - since > kStalledMs;
+                return stalled;
+            },
+            kSettleBoundMs, take);
+        EXPECT_TRUE(done && !stalled) << "the writers or the reader did not finish";
         qtest::PumpFor(kQuietMs, take);
     }
 };
