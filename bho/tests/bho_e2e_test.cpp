@@ -68,6 +68,8 @@ TEST_F(Agent, APageLoadInAHelperObjectsBrowserReachesTheDayFile) {
     procs.push_back(host);
     ASSERT_TRUE(host.Ended(60000));
     EXPECT_EQ(host.ExitCode(), 0u);
+    // The close queues behind the page's last notification.
+    EXPECT_TRUE(WaitForMailboxFree());
     Close(agent, main);
 
     char key[32];

@@ -187,7 +187,7 @@ TEST_F(Fixture, PrivateMessagesReachPreTranslateOnceInLoopAndInModalLoop) {
         }
         PostMessageA(c->frame, qfw::kFirstPrivateMessage + 2, 7, 8);
         PostMessageA(c->frame, qfw::kLastPrivateMessage, 9, 10);
-        Sleep(200); // let the box's loop dispatch them before it closes (not a timing check)
+        // Posted after them to the same thread, the OK reaches the box's loop after them.
         if (box)
             PostMessageA(box, WM_COMMAND, IDOK, 0);
         return 0;

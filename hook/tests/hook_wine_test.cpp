@@ -123,7 +123,7 @@ TEST_F(HookTest, MonitoredProcessChainsToAnEarlierHookOnce) {
         Join({Post("main", WM_APP + 1, 0), Post("c1", WM_APP + 3, 0), Send("main", WM_APP + 2, 1),
               Send("c1", WM_APP + 2, 2), "refresh", Post("main", WM_APP + 3, 0), "counter"});
     EXPECT_EQ(RunTarget("qchain.exe", script), 0u);
-    EXPECT_SEQUENCE(std::vector<uint32_t>{QOR_CUSTOM_ACTIVATE}, Codes(c.WaitFor(1, 2000)));
+    EXPECT_SEQUENCE(std::vector<uint32_t>{QOR_CUSTOM_ACTIVATE}, Codes(c.Settle()));
 }
 
 TEST_F(HookTest, ThreadMessageFilterOfStartup) {
@@ -164,7 +164,7 @@ TEST_F(HookTest, FirstMatchingRecordWins) {
             Go();
         DWORD pid = 0;
         EXPECT_EQ(RunTarget("qfirsta.exe", Post("main", WM_COMMAND, 1001), nullptr, &pid), 0u);
-        const auto got = c.WaitFor(1, 2000);
+        const auto got = c.Settle();
         ASSERT_EQ(got.size(), 1u) << k.appId;
         const NotificationBlock& b = got[0].block;
         EXPECT_EQ(got[0].code, uint32_t(QOR_CUSTOM_ACTIVATE));
@@ -217,7 +217,7 @@ TEST_F(HookTest, DefinitionsProduceTheirCodes) {
     for (const auto& k : cases) {
         DWORD pid = 0;
         EXPECT_EQ(RunTarget("qcodes.exe", Join(k.script), nullptr, &pid), 0u) << k.what;
-        const auto got = c.WaitFor(k.codes.size(), 2000);
+        const auto got = c.Settle();
         EXPECT_SEQUENCE(k.codes, Codes(got)) << k.what;
         for (const auto& x : got) {
             if (x.code == QOR_CUSTOM_COMPLETE_ALL)
@@ -239,7 +239,7 @@ TEST_F(HookTest, EndUpdateOnAWindowWithSystemMenuSendsUpdateAndComplete) {
     EXPECT_EQ(RunTarget("qendupd.exe",
                         Join({Post("main", WM_LBUTTONDBLCLK, 1), Post("c1", WM_LBUTTONDBLCLK, 1)})),
               0u);
-    EXPECT_SEQUENCE((std::vector<uint32_t>{9, 10, 10}), Codes(c.WaitFor(3, 2000)));
+    EXPECT_SEQUENCE((std::vector<uint32_t>{9, 10, 10}), Codes(c.Settle()));
 }
 
 TEST_F(HookTest, UpdateOfApplicationEightIsNotSent) {
@@ -253,7 +253,7 @@ TEST_F(HookTest, UpdateOfApplicationEightIsNotSent) {
         RunTarget("qeight.exe", Join({Post("main", WM_COMMAND, 1), Post("main", WM_APP + 3, 0),
                                       Post("main", WM_APP + 4, 0)})),
         0u);
-    EXPECT_SEQUENCE((std::vector<uint32_t>{8, 10}), Codes(c.WaitFor(2, 2000)));
+    EXPECT_SEQUENCE((std::vector<uint32_t>{8, 10}), Codes(c.Settle()));
 }
 
 TEST_F(HookTest, PendingStartWaitsForTheSocketDataStart) {
@@ -268,7 +268,7 @@ TEST_F(HookTest, PendingStartWaitsForTheSocketDataStart) {
               PostLp("main", WM_APP + 10, 100u << 16 | 4, 0x0200007F),
               PostLp("main", WM_APP + 10, 101u << 16 | 4, 0x0300007F)});
     EXPECT_EQ(RunTarget("qpend.exe", script), 0u);
-    const auto got = c.WaitFor(2, 2000);
+    const auto got = c.Settle();
     ASSERT_SEQUENCE((std::vector<uint32_t>{8, 9}), Codes(got));
     EXPECT_EQ(got[0].record.ServerAddress, 0x0100007Fu);
     EXPECT_EQ(got[1].record.ServerAddress, 0x0300007Fu);
@@ -306,7 +306,7 @@ TEST_F(HookTest, TitlesInEachStyle) {
         if (k.minimisedChild)
             script += " minc1";
         EXPECT_EQ(RunTarget("qtitles.exe", script), 0u) << k.what;
-        const auto got = c.WaitFor(1, 2000);
+        const auto got = c.Settle();
         ASSERT_EQ(got.size(), 1u) << k.what;
         EXPECT_STREQ(got[0].block.Trans, k.trans) << k.what;
         EXPECT_STREQ(got[0].record.LastTitle, k.recordTitle) << k.what;
@@ -388,14 +388,14 @@ TEST_F(HookTest, RefreshRereadsTheRecord) {
         nullptr, &pid);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(WaitForSingleObject(phase1, 20000), WAIT_OBJECT_0);
-    auto first = c.WaitFor(1, 2000);
+    auto first = c.Settle();
     // The record moves to another index while the target runs.
     SetRecord(c.View(), 0, "QSOMETHINGELSE", 90);
     SetRecord(c.View(), 5, "QREFRESH", 95).Start[0] = {WM_COMMAND, 0, 0, 0, 0, 0};
     c.View()->ApplicationCount = 6;
     SetEvent(phase2);
     EXPECT_EQ(FinishTarget(p), 0u);
-    auto second = c.WaitFor(1, 2000);
+    auto second = c.Settle();
     ASSERT_EQ(first.size(), 1u);
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(first[0].block.EntryIndex, 0);
@@ -425,7 +425,7 @@ TEST_F(HookTest, MutexHeldPastTheBoundDropsTheNotification) {
     ReleaseMutex(m);
     CloseHandle(m);
     EXPECT_EQ(RunTarget("qlocked.exe", Post("main", WM_COMMAND, 1)), 0u);
-    EXPECT_EQ(c.WaitFor(1, 2000).size(), 1u);
+    EXPECT_EQ(c.Settle().size(), 1u);
 }
 
 TEST_F(HookTest, BusyMailboxDropsTheNotification) {
@@ -457,7 +457,7 @@ TEST_F(HookTest, StatusTextOnGetTextDoesNotRecurse) {
     SetSecretStatusText(c.View(), "QSTATUS");
     Go();
     EXPECT_EQ(RunTarget("qstatus.exe", "gettext:edit"), 0u);
-    const auto got = c.WaitFor(1, 2000);
+    const auto got = c.Settle();
     ASSERT_SEQUENCE(std::vector<uint32_t>{QOR_STATUS_TEXT}, Codes(got));
     EXPECT_STREQ(got[0].record.MatchedStatusText, "SECRET TEXT");
     EXPECT_EQ(got[0].record.MatchedStatusKind, 1);
@@ -472,7 +472,7 @@ TEST_F(HookTest, PasswordFieldTextStaysOutOfTheTrace) {
         EXPECT_EQ(RunTarget("qpasswd.exe", std::string(style) + " gettext:edit",
                             "ZYTHOOKTRACE=state", &pid),
                   0u);
-        ASSERT_EQ(Codes(c.WaitFor(1, 2000)), std::vector<uint32_t>{QOR_STATUS_TEXT}) << style;
+        ASSERT_EQ(Codes(c.Settle()), std::vector<uint32_t>{QOR_STATUS_TEXT}) << style;
         const auto lines = LogOf(pid);
         const bool password = std::strcmp(style, "password") == 0;
         EXPECT_TRUE(Has(lines, "Window Text:  ")) << style;
@@ -514,7 +514,7 @@ TEST_F(HookTest, TraceSettingsAndLineFormat) {
                             k.env, &pid),
                   0u)
             << k.what;
-        c.WaitFor(1, 2000);
+        c.Settle();
         const auto lines = LogOf(pid);
         ASSERT_FALSE(lines.empty()) << k.what;
         EXPECT_TRUE(Has(lines, "DLLStart started for")) << k.what;
@@ -553,7 +553,7 @@ TEST_F(HookTest, LogRollsOverAtTheLimit) {
     for (int i = 0; i < 40; ++i)
         script.push_back(Post("main", WM_COMMAND, i));
     EXPECT_EQ(RunTarget("qroll.exe", Join(script), "ZYTHOOKTRACE=state"), 0u);
-    c.WaitFor(40, 5000);
+    c.Settle();
     const std::string old = ReadFile(logDir + "\\QorHook1.log");
     const std::string now = Log();
     EXPECT_GT(old.size(), 2048u);

@@ -11,6 +11,7 @@
 #include "collector_profile.h"
 #include "manager_standin.h"
 #include "scrambled_file.h"
+#include "shared_memory.h"
 
 #include <cstring>
 #include <fstream>
@@ -137,6 +138,28 @@ inline void RemoveTree(const std::string& folder) {
         FindClose(f);
     }
     RemoveDirectoryA(folder.c_str());
+}
+
+// Bounded wait until the Collector's mailbox is free again. Its reader frees the mailbox
+// only once the notification was posted to the Collector's window thread, which handles
+// posted messages in order: what the test posts to the Collector's window after this (the
+// close) is handled after every notification that the writers which returned wrote.
+inline bool WaitForMailboxFree(DWORD boundMs = 10000) {
+    HANDLE map = OpenFileMappingA(FILE_MAP_READ, FALSE, qor::kSharedMemoryName);
+    if (!map)
+        return false;
+    const auto* view =
+        static_cast<const qor::SharedMemory*>(MapViewOfFile(map, FILE_MAP_READ, 0, 0, 0));
+    bool free = false;
+    for (const DWORD start = GetTickCount(); view; Sleep(10)) {
+        free = *static_cast<const volatile uint32_t*>(&view->NotificationCode) == qor::QOR_NONE;
+        if (free || GetTickCount() - start > boundMs)
+            break;
+    }
+    if (view)
+        UnmapViewOfFile(view);
+    CloseHandle(map);
+    return free;
 }
 
 struct Agent : ::testing::Test {

@@ -22,11 +22,11 @@ struct Seen {
 };
 
 // Waits for a box with the caption (bounded, so that a missing box fails instead of
-// hanging), reads its message and presses OK.
+// hanging), reads its message and presses OK. The box is shown only once its texts are set.
 void DismissBox(const char* caption, Seen* seen) {
     for (int i = 0; i < 3000 && !seen->found; ++i) {
         HWND box = FindWindowA("#32770", caption);
-        if (box) {
+        if (box && IsWindowVisible(box)) {
             char buf[512] = {};
             GetDlgItemTextA(box, 0xFFFF, buf, sizeof buf);
             seen->text = buf;

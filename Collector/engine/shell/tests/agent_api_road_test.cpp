@@ -9,7 +9,6 @@
 #include "agent_process_fixture.h"
 #include "child_process.h"
 #include "line_io.h"
-#include "shared_memory.h"
 
 #include <cmath>
 #include <fstream>
@@ -61,26 +60,6 @@ struct ApiRoad : Agent {
                     qor::apitest::Hex(exe));
         const std::string r = caller.NextWith("R ");
         return r.empty() ? -1 : std::stoi(r.substr(2));
-    }
-
-    // Bounded wait until the Collector has taken the last notification from the mailbox
-    // (its reader hands it to the window thread at once).
-    static bool MailboxFree() {
-        HANDLE map = OpenFileMappingA(FILE_MAP_READ, FALSE, "QORAGENT.DAT");
-        if (!map)
-            return false;
-        const auto* view =
-            static_cast<const qor::SharedMemory*>(MapViewOfFile(map, FILE_MAP_READ, 0, 0, 0));
-        bool free = false;
-        for (int i = 0; view && i < 200 && !free; ++i) {
-            free = view->NotificationCode == 0;
-            if (!free)
-                Sleep(25);
-        }
-        if (view)
-            UnmapViewOfFile(view);
-        CloseHandle(map);
-        return free;
     }
 
     std::vector<std::string> ArmLines() {
@@ -146,12 +125,11 @@ TEST_F(ApiRoad, ProgramsTransactionsReachTheDayFileAndTheArmLibrary) {
     for (const Step& s : steps) {
         SCOPED_TRACE(std::string(s.trans) + " " + std::to_string(int(s.api)));
         ASSERT_EQ(Call(s.api, s.pid, s.tid, s.trans, s.exe), 0);
-        ASSERT_TRUE(MailboxFree());
+        ASSERT_TRUE(WaitForMailboxFree());
         if (s.pauseMs)
-            Sleep(s.pauseMs);
+            Sleep(s.pauseMs); // the user's time between the steps
     }
-    Sleep(200);
-    Close(p, main);
+    Close(p, main); // behind the last step's notification
 
     // History: one record per finished transaction; "Two" was still active at the close.
     struct Want {

@@ -59,7 +59,8 @@ TEST_F(Agent, APageLoadInABrowserReachesTheDayFile) {
     procs.push_back(b);
     ASSERT_TRUE(b.Ended(60000));
     EXPECT_EQ(b.ExitCode(), 0u);
-    Sleep(300);
+    // The close queues behind the browser's last notification.
+    EXPECT_TRUE(WaitForMailboxFree());
     Close(p, main);
 
     char key[32];

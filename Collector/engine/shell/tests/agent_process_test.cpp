@@ -9,7 +9,6 @@
 
 #include "agent_settings.h"
 #include "scrambled_file.h"
-#include "shared_memory.h"
 
 #include <regex>
 
@@ -21,6 +20,9 @@
 namespace {
 
 using namespace agent_process;
+
+// How long a Collector must go on running for a check that nothing ended it.
+constexpr DWORD kUntouchedWindowMs = 1000;
 
 TEST_F(Agent, SecondStartShowsTheBoxOnlyWhenNotHidden) {
     collector_profile::DeleteProfileSection("Running Mode");
@@ -61,7 +63,8 @@ TEST_F(Agent, SecondStartShowsTheBoxOnlyWhenNotHidden) {
             EXPECT_EQ(text, "The Tarnex Collector is already running or is not yet terminated...");
         }
         EXPECT_EQ(FindWindowOf(second.pid, nullptr, "Tarnex Collector"), nullptr);
-        EXPECT_FALSE(first.Ended()) << "the first Collector must be untouched";
+        // Still running a while after the second one ended.
+        EXPECT_FALSE(first.Ended(kUntouchedWindowMs)) << "the first Collector must be untouched";
         EXPECT_TRUE(IsWindow(main));
     }
     Close(first, main);
@@ -245,10 +248,6 @@ TEST_F(Agent, NotificationsFromAWriterProcessReachTheDocumentsHandlers) {
     ASSERT_TRUE(WaitForLog("Collector event Name=QOREVENT Opened!"));
     EXPECT_TRUE(IsWindowVisible(main));
     EXPECT_NE(GetDlgItem(main, 59393), nullptr);
-    // Wait (bounded) until the mailbox thread has opened the event.
-    for (int i = 0;
-         i < 100 && Log().find("Collector event Name=QOREVENT Opened!") == std::string::npos; ++i)
-        Sleep(100);
     Proc w = Launch(
         "\"" + WriterHelper() + "\" QORAGENT.DAT QOREVENT QORMUTEX codes 8,9,26,10,13,35", "");
     ASSERT_NE(w.process, nullptr);
@@ -267,18 +266,17 @@ TEST_F(Agent, NotificationsFromAWriterProcessReachTheDocumentsHandlers) {
         {"QorMsgQueue dropped notification code 26", true},
         {"QorMsgQueue dropped notification code 13", true},
     };
-    std::string log;
-    for (int i = 0; i < 100; ++i) {
-        log = Log();
-        if (log.find("Invalid entry, exiting") != std::string::npos)
-            break;
-        Sleep(100);
-    }
+    // The reader logged its drops before it took the last code; the window thread logs
+    // the completion when it handles it.
+    EXPECT_TRUE(WaitForMailboxFree());
+    const std::string completion = "OnCustomComplete(WM_QOR_CUSTOM_COMPLETE) " + pid + " ";
+    EXPECT_TRUE(WaitForLog(completion.c_str()));
+    std::string log = Log();
     for (const Case& c : cases) {
         size_t at = log.find(c.line);
         EXPECT_EQ(at != std::string::npos, c.present) << c.line << "\n" << log;
     }
-    const size_t complete = log.find("OnCustomComplete(WM_QOR_CUSTOM_COMPLETE) " + pid + " ");
+    const size_t complete = log.find(completion);
     ASSERT_NE(complete, std::string::npos) << log;
     EXPECT_NE(log.find("Trans=trans-10-3 ", complete), std::string::npos);
     Close(p, main);
@@ -407,19 +405,8 @@ TEST_F(Agent, AWritersTransactionReachesTheDayFile) {
     procs.push_back(w);
     ASSERT_TRUE(w.Ended(30000));
     EXPECT_EQ(w.ExitCode(), 0u);
-    // The last code has left the mailbox (the reader posts it to the UI thread at once);
-    // the close below queues behind it.
-    HANDLE map = OpenFileMappingA(FILE_MAP_READ, FALSE, "QORAGENT.DAT");
-    ASSERT_NE(map, nullptr);
-    const auto* view =
-        static_cast<const qor::SharedMemory*>(MapViewOfFile(map, FILE_MAP_READ, 0, 0, 0));
-    ASSERT_NE(view, nullptr);
-    for (int i = 0; i < 100 && view->NotificationCode != 0; ++i)
-        Sleep(50);
-    EXPECT_EQ(view->NotificationCode, 0u);
-    UnmapViewOfFile(view);
-    CloseHandle(map);
-    Sleep(200);
+    // The last code was posted to the window thread; the close queues behind it.
+    EXPECT_TRUE(WaitForMailboxFree());
     Close(p, main);
     // The closing store writes the completed transaction.
     char key[32];

@@ -47,6 +47,8 @@ const char kModules[] = "MODULE = WEBAPP.EXE\r\n"
 constexpr int kWebApp = 0;
 constexpr int kClassic = 1;
 constexpr int kAppType = 90;
+// How long a check that a record arrived only once looks for a second copy.
+constexpr DWORD kSecondCopyWindowMs = 2000;
 
 size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
@@ -192,13 +194,13 @@ struct SdsRoad : Agent {
         EXPECT_EQ(w.ExitCode(), 0u);
     }
     // Bounded wait until the log holds `what` at least `times` times.
-    bool WaitForCount(const std::string& what, size_t times) {
-        for (int i = 0; i < 400; ++i) {
+    bool WaitForCount(const std::string& what, size_t times, DWORD boundMs = 20000) {
+        for (const DWORD start = GetTickCount();; Sleep(50)) {
             if (Count(Log(), what) >= times)
                 return true;
-            Sleep(50);
+            if (GetTickCount() - start >= boundMs)
+                return false;
         }
-        return false;
     }
     HWND StartCollector(Proc* p) {
         *p = StartAgent();
@@ -455,7 +457,8 @@ TEST_F(SdsRoad, AReloadEndsThePipeThreadAndTheNextSessionReads) {
         Standin({"pid " + std::to_string(pid), "path C:\\apps\\WEBAPP.EXE", "connect 10.1.2.3 80"});
         const std::string connect = "SDS DEST_NODE PID=" + std::to_string(pid) + " ";
         ASSERT_TRUE(WaitForCount(connect, 1)) << Log();
-        Sleep(300);
+        // A second copy (an old session still reading) would be delivered beside the first.
+        EXPECT_FALSE(WaitForCount(connect, 2, kSecondCopyWindowMs)) << Log();
         EXPECT_EQ(Count(Log(), connect), 1u);
     }
     // The option was started once, at creation; the reloads found it running.

@@ -820,7 +820,8 @@ BOOL CALLBACK CollectStatic(HWND h, LPARAM lp) {
     return TRUE;
 }
 
-// Finds this process's message box, records it and presses OK (bounded polling).
+// Finds this process's message box, records it and presses OK (bounded polling). The
+// box is shown only once its texts are set.
 DWORD WINAPI DismissBox(void* param) {
     auto* w = static_cast<BoxWatch*>(param);
     for (int i = 0; i < 600; ++i) {
@@ -829,14 +830,14 @@ DWORD WINAPI DismissBox(void* param) {
              h = FindWindowExA(nullptr, h, "#32770", nullptr)) {
             DWORD pid = 0;
             GetWindowThreadProcessId(h, &pid);
-            if (pid == GetCurrentProcessId()) {
+            if (pid == GetCurrentProcessId() && IsWindowVisible(h)) {
                 box = h;
                 break;
             }
         }
         // The box exists before its dialog set-up has given it its text: read it once
         // it shows.
-        if (box && IsWindowVisible(box)) {
+        if (box) {
             BoxWatch seen;
             EnumChildWindows(box, CollectStatic, reinterpret_cast<LPARAM>(&seen));
             if (!seen.text.empty()) {

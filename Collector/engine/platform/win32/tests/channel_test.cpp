@@ -2,6 +2,7 @@
 // and the UI thread's dispatch of each copy to its handler.
 #include "injectors.h"
 #include "mailbox.h"
+#include "message_pump.h"
 #include "notification_dispatch.h"
 #include "notification_writer.h"
 #include "recording_log.h"
@@ -60,6 +61,14 @@ struct Recorder : NotificationHandlers {
     void OnWindowUrl(const NotificationCopy& n) override { Add("OnWindowUrl", 0, n); }
     void UpdateWindowTitle(const NotificationCopy& n) override { Add("UpdateWindowTitle", 0, n); }
 };
+
+// A notification still in the block is posted within one of the reader's polls; a quiet
+// window of several polls shows that nothing more comes.
+const DWORD kQuietMs = 5 * Mailbox::Config{}.poll_ms;
+// Beyond a writer's bound for one notification: with nothing taken for this long the
+// channel is stuck.
+constexpr DWORD kStalledMs = 30000;
+constexpr DWORD kSettleBoundMs = 240000; // within the test's time limit
 
 std::string HelperPath() {
     char path[MAX_PATH] = {};
@@ -148,35 +157,46 @@ struct Channel : ::testing::Test {
         GetExitCodeProcess(p, &code);
         return code;
     }
-    // Runs the UI loop until `count` handler calls were made, or the writers are done and
-    // the queue is empty (a safety bound of a minute keeps a broken build from hanging).
-    void Pump(size_t count) {
-        DWORD start = GetTickCount();
-        for (;;) {
-            MSG m;
-            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-                if (m.message >= kFirstDispatchedMessage && m.message <= kLastDispatchedMessage) {
-                    std::string pane;
-                    if (!DispatchFromMailbox(*mailbox, m.message, m.wParam, recorder, &pane))
-                        unhandled.push_back(m.message);
-                } else {
-                    DispatchMessageA(&m);
+    // The UI loop's filter: a mailbox message goes to its handler, the rest is dispatched.
+    bool Take(MSG& m) {
+        if (m.message < kFirstDispatchedMessage || m.message > kLastDispatchedMessage)
+            return false;
+        std::string pane;
+        if (!DispatchFromMailbox(*mailbox, m.message, m.wParam, recorder, &pane))
+            unhandled.push_back(m.message);
+        return true;
+    }
+    bool WritersEnded() const {
+        for (HANDLE h : writers)
+            if (WaitForSingleObject(h, 0) != WAIT_OBJECT_0)
+                return false;
+        return true;
+    }
+    // Runs the UI loop until the writers have ended and the mailbox is free again (the
+    // reader frees it only once the copy was posted, so every notification written is in
+    // this thread's queue by then), then for a whole quiet window more, so that one that
+    // should not come has the time to. It gives up when the reader has taken nothing for
+    // kStalledMs (a loaded machine is slow, a broken build stuck).
+    void Settle() {
+        const qtest::MessageFilter take = [this](MSG& m) { return Take(m); };
+        uint32_t taken = 0;
+        DWORD since = GetTickCount();
+        bool stalled = false;
+        const bool done = qtest::PumpUntil(
+            [&] {
+                if (WritersEnded() && GetNotificationCode() == QOR_NONE)
+                    return true;
+                const uint32_t now = mailbox ? mailbox->posted() + mailbox->dropped() : 0;
+                if (now != taken) {
+                    taken = now;
+                    since = GetTickCount();
                 }
-            }
-            if (recorder.calls.size() >= count)
-                return;
-            bool all_done = true;
-            for (HANDLE h : writers)
-                all_done = all_done && WaitForSingleObject(h, 0) == WAIT_OBJECT_0;
-            if (all_done && count == 0) {
-                Sleep(50);
-                if (!PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE))
-                    return;
-            }
-            if (GetTickCount() - start > 60000)
-                return;
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        }
+                stalled = GetTickCount() - since > kStalledMs;
+                return stalled;
+            },
+            kSettleBoundMs, take);
+        EXPECT_TRUE(done && !stalled) << "the writers or the reader did not finish";
+        qtest::PumpFor(kQuietMs, take);
     }
 };
 
@@ -218,7 +238,7 @@ TEST_F(Channel, EveryWriterCodeReachesItsHandlerWithItsOwnFields) {
     for (const Case& c : cases)
         list += (list.empty() ? "" : ",") + std::to_string(c.code);
     HANDLE w = Spawn("codes " + list);
-    Pump(std::size(cases));
+    Settle();
     EXPECT_EQ(ExitCode(w), 0u);
     ASSERT_EQ(recorder.calls.size(), std::size(cases));
     for (size_t k = 0; k < std::size(cases); ++k) {
@@ -244,7 +264,7 @@ TEST_F(Channel, TwoWritersBackToBackLoseNothingAndMixNothing) {
     const int per_writer = 10000;
     HANDLE a = Spawn("stream 1 " + std::to_string(per_writer));
     HANDLE b = Spawn("stream 2 " + std::to_string(per_writer));
-    Pump(2 * per_writer);
+    Settle();
     EXPECT_EQ(ExitCode(a), 0u) << "writer 1 timed out on some notifications";
     EXPECT_EQ(ExitCode(b), 0u) << "writer 2 timed out on some notifications";
     ASSERT_EQ(recorder.calls.size(), static_cast<size_t>(2 * per_writer));
@@ -280,9 +300,8 @@ TEST_F(Channel, CodesWritersMayNotSendAreLoggedAndDropped) {
     SharedView()->ApplicationCount = 40;
     // 0 leaves the mailbox free; the rest are not writers' codes; the final 1 is.
     HANDLE w = Spawn("garbage 0,13,20,25,26,27,28,29,36,99,2000,4294967295,1");
-    Pump(1);
+    Settle();
     EXPECT_EQ(ExitCode(w), 0u);
-    Pump(0);
     ASSERT_EQ(recorder.calls.size(), 1u);
     const NotificationCopy& n = recorder.calls[0].copy;
     EXPECT_EQ(recorder.calls[0].handler, "OnStatusUpdate");
@@ -304,7 +323,7 @@ TEST_F(Channel, PrivateMessagesWithoutACopyRunNothing) {
     PostMessageA(window, 1125, 0, 0);
     PostMessageA(window, 1159, 12345, 0);
     PostMessageA(window, 1150, 0, 0);
-    Pump(0);
+    Settle();
     EXPECT_TRUE(recorder.calls.empty());
     EXPECT_EQ(unhandled, (std::vector<UINT>{1125, 1159, 1150}));
 }
@@ -317,7 +336,7 @@ TEST_F(Channel, StopValueFromAWriterIsDroppedAndEndsNothing) {
     // 1150 arrives like any code; the Collector's stop flag is not set.
     EXPECT_EQ(w.Send(kMailboxStop, 1000, [](SharedMemory&) {}), NotificationWriter::Result::Sent);
     EXPECT_EQ(w.Send(QOR_RESPONSE, 2000, [](SharedMemory&) {}), NotificationWriter::Result::Sent);
-    Pump(1);
+    Settle();
     ASSERT_EQ(recorder.calls.size(), 1u);
     EXPECT_EQ(recorder.calls[0].handler, "OnStatusUpdate");
     EXPECT_EQ(mailbox->dropped(), 1u);
@@ -332,7 +351,7 @@ TEST_F(Channel, AWriterThatDiesBeforeTheEventStallsNothing) {
     EXPECT_EQ(ExitCode(dead), 0u);
     // Each of these gives up after one second of a busy mailbox.
     HANDLE w = Spawn("quick 10,1");
-    Pump(3);
+    Settle();
     EXPECT_EQ(ExitCode(w), 0u) << "a later writer found the mailbox stalled";
     ASSERT_EQ(recorder.calls.size(), 3u);
     EXPECT_EQ(recorder.calls[0].handler, "OnCustomActivate");
@@ -346,10 +365,9 @@ TEST_F(Channel, AWriterWithoutTheMutexWritesNothing) {
     const int count = 2000;
     HANDLE locked = Spawn("stream 1 " + std::to_string(count));
     HANDLE unlocked = Spawn("nomutex 3 " + std::to_string(count));
-    Pump(count);
+    Settle();
     EXPECT_EQ(ExitCode(locked), 0u);
     EXPECT_EQ(ExitCode(unlocked), static_cast<DWORD>(count)) << "every one dropped";
-    Pump(0);
     ASSERT_EQ(recorder.calls.size(), static_cast<size_t>(count));
     for (const Call& c : recorder.calls) {
         const NotificationBlock& blk = c.copy.block;
@@ -382,7 +400,7 @@ TEST_F(Channel, AFailedPostIsRetriedAndLosesNothing) {
     HANDLE writer = Spawn("codes 8,9,10");
     ASSERT_TRUE(WaitLogged("QorMsgQueue cannot post code 8"));
     available->store(1);
-    Pump(3);
+    Settle();
     EXPECT_EQ(ExitCode(writer), 0u);
     ASSERT_EQ(recorder.calls.size(), 3u);
     EXPECT_EQ(recorder.calls[0].handler, "OnCustomActivate");
@@ -435,7 +453,7 @@ TEST_F(Channel, AnAbandonedWritersMutexDoesNotBlockTheChannel) {
     HANDLE holder = Spawn("holdmutex");
     EXPECT_EQ(ExitCode(holder), 0u);
     HANDLE w = Spawn("codes 8,10");
-    Pump(2);
+    Settle();
     EXPECT_EQ(ExitCode(w), 0u);
     ASSERT_EQ(recorder.calls.size(), 2u);
     EXPECT_EQ(recorder.calls[0].handler, "OnCustomActivate");
@@ -498,7 +516,7 @@ TEST_F(Channel, InjectorsWriteTheirFieldsAndArriveWhole) {
     NotifyOnComplete(w, 103);
     NotifyOnReceive(w, 104, 204);
     NotifyOnUpdate(w, 105, 205, 45, 7, "bad.exe"); // index beyond the records: none written
-    Pump(6);
+    Settle();
     ASSERT_EQ(recorder.calls.size(), 6u);
     struct Expect {
         const char* handler;
