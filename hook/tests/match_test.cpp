@@ -96,8 +96,12 @@ TEST(MatchTable, FullTableIsWalkedToTheLastRow) {
 }
 
 TEST(MessageIndex, NamesWhatTheTablesNameAndNothingElse) {
-    Table start({{kWmCommand, 7}, {0xC123, 0}, {0, 0}, {kWmTimer, 0}}); // the 0 row ends it
-    Table other({{0x12345, 0}, {kWmLButtonDown, 0, 0, 1001}});
+    // The 0 row ends the first table.
+    Table start({{kWmCommand, 7, 0, 0, 0, 0},
+                 {0xC123, 0, 0, 0, 0, 0},
+                 {0, 0, 0, 0, 0, 0},
+                 {kWmTimer, 0, 0, 0, 0, 0}});
+    Table other({{0x12345, 0, 0, 0, 0, 0}, {kWmLButtonDown, 0, 0, 1001, 0, 0}});
     MessageIndex idx;
     EXPECT_FALSE(idx.Names(kWmCommand)) << "empty";
     idx.Add(start.rows);

@@ -324,10 +324,10 @@ TEST_F(SdsRoad, AMonitoredProgramsRecordsReachTheDayFile) {
     Hook(web, kWebApp, "8");
     ASSERT_TRUE(WaitForCount("OnCustomActivate() " + webKey, 1)) << Log();
     const std::string pidLine = "pid " + std::to_string(web);
-    Standin({pidLine, "path C:\\apps\\WEBAPP.EXE", "server 10.1.2.3 80", "sleep 300",
+    Standin({pidLine, "path C:\\apps\\WEBAPP.EXE", "server 10.1.2.3 80", "sleep 600",
              "connect 10.1.2.3 80",
-             "sendtext GET /orders HTTP/1.1\\r\\nHost: shop.test\\r\\n\\r\\n", "sleep 300",
-             "recvtext HTTP/1.1 200 OK\\r\\nContent-Length: 5000\\r\\n\\r\\n<html>", "sleep 300",
+             "sendtext GET /orders HTTP/1.1\\r\\nHost: shop.test\\r\\n\\r\\n", "sleep 700",
+             "recvtext HTTP/1.1 200 OK\\r\\nContent-Length: 5000\\r\\n\\r\\n<html>", "sleep 700",
              "recvtext <body>the rest of the page</body></html>"});
     const std::string received = "SDS RECV_DATA pid=" + std::to_string(web) + " ";
     ASSERT_TRUE(WaitForCount(received, 2)) << Log();
@@ -398,11 +398,12 @@ TEST_F(SdsRoad, AMonitoredProgramsRecordsReachTheDayFile) {
     EXPECT_EQ(web_record[5], "09");
     EXPECT_EQ(web_record[20], "WebApp");
     EXPECT_NE(History(web).find("http://shop.test/orders"), std::string::npos) << History(web);
-    // Connect: the START up to the connect record (300 ms in the program); download: from
-    // the request over both responses (600 ms). The pauses are the program's; the
-    // Collector sees each record a little later, so only part of each counts for sure.
-    EXPECT_GE(std::stod(web_record[18]), 0.25) << History(web);
-    EXPECT_GE(std::stod(web_record[19]), 0.4) << History(web);
+    // Connect: the START up to the connect record (600 ms in the program); download: from
+    // the request over both responses (1.4 s; from the first response only it would be
+    // 0.7 s). The pauses are the program's; the Collector sees each record a little later,
+    // by up to a quarter second on a loaded machine, so only part of each counts for sure.
+    EXPECT_GE(std::stod(web_record[18]), 0.35) << History(web);
+    EXPECT_GE(std::stod(web_record[19]), 1.0) << History(web);
     EXPECT_EQ(web_record[25], "0.000") << History(web);
 
     const std::string probes = Text(icmp_record);
