@@ -3,20 +3,9 @@
 #include <cstring>
 
 namespace manager_test {
-namespace {
-
-struct Library {
-    Library() {
-        WSADATA d;
-        WSAStartup(MAKEWORD(2, 2), &d);
-    }
-    ~Library() { WSACleanup(); }
-};
-
-} // namespace
 
 bool OwnHostAddress(in_addr* out) {
-    Library lib;
+    links_test::WinsockSession winsock;
     char name[256] = "";
     if (gethostname(name, sizeof name) != 0)
         return false;
@@ -28,7 +17,7 @@ bool OwnHostAddress(in_addr* out) {
 }
 
 int UnusedPort() {
-    Library lib;
+    links_test::WinsockSession winsock;
     SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -43,8 +32,6 @@ int UnusedPort() {
 }
 
 ManagerStandIn::ManagerStandIn() {
-    WSADATA d;
-    WSAStartup(MAKEWORD(2, 2), &d);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     if (!OwnHostAddress(&a.sin_addr))

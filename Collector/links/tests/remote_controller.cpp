@@ -2,17 +2,12 @@
 
 #include <vector>
 
+#include "winsock_session.h"
+
 namespace remote_test {
 namespace {
 
-struct Library {
-    Library() {
-        WSADATA d;
-        WSAStartup(MAKEWORD(2, 2), &d);
-    }
-    ~Library() { WSACleanup(); }
-};
-Library g_library;
+links_test::WinsockSession g_winsock;
 
 bool Readable(SOCKET s, DWORD ms) {
     fd_set r;
