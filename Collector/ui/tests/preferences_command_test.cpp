@@ -6,6 +6,7 @@
 
 #include "fake_dialog_items.h"
 #include "recording_log.h"
+#include "recording_preferences_host.h"
 
 #include <gtest/gtest.h>
 
@@ -18,44 +19,13 @@ namespace {
 using namespace qor;
 using namespace qor::prefs;
 
-struct FakeHost : PreferencesHost {
-    bool open = false;
-    std::vector<std::string> calls;
-    std::vector<std::string> messages;
-    bool citrixApi = false, citrixFlag = false, dov = false, zytApi = true;
-    uint8_t tnRunning = 1;
-    int mode = kModeAdmin;
+// The settings record and its file (QorAgent.Set) in memory.
+struct FakeHost : RecordingPreferencesHost {
     SettingsRecord record{};
-    SettingsRecord file{}; // QorAgent.Set
+    SettingsRecord file{};
     bool fileWritten = false;
-    TraceCopy trace;
-    std::unique_ptr<SharedMemory> shared = std::make_unique<SharedMemory>();
-    std::vector<std::string> modules;
-    bool locked = false;
-    uint32_t userCount = 0;
-    bool document = true;
 
-    FakeHost() {
-        FillSettingsDefaults(file, false);
-        std::memset(shared.get(), 0, sizeof *shared);
-    }
-    bool PreferencesOpen() override { return open; }
-    void SetPreferencesOpen(bool o) override { open = o; }
-    void Beep(unsigned f, unsigned ms) override {
-        calls.push_back("Beep " + std::to_string(f) + " " + std::to_string(ms));
-    }
-    int Message(const char* text, unsigned) override {
-        messages.push_back(text);
-        return 1;
-    }
-    bool CitrixApiLoads() override { return citrixApi; }
-    bool CitrixFlag() override { return citrixFlag; }
-    bool FoundOnPath(const char* name, const char*) override {
-        return std::strcmp(name, "DOV3270") == 0 ? dov : zytApi;
-    }
-    uint8_t Tn3270Running() override { return tnRunning; }
-    void ClearTn3270Running() override { tnRunning = 0; }
-    int RunningMode() override { return mode; }
+    FakeHost() { FillSettingsDefaults(file, false); }
     SettingsRecord Snapshot() override { return record; }
     void Store(const SettingsRecord& r) override { record = r; }
     void ReadConfigFile() override {
@@ -67,28 +37,12 @@ struct FakeHost : PreferencesHost {
         fileWritten = true;
         calls.push_back("WriteConfigFile");
     }
-    void SetTraceCopy(const TraceCopy& t) override { trace = t; }
-    SharedMemory* Shared() override { return shared.get(); }
-    int ModuleCount() override { return static_cast<int>(modules.size()); }
-    std::string ModuleName(int i) override { return modules.at(i); }
-    bool UrlOptionsLocked() override { return locked; }
-    uint32_t ReadCitrixUserCount() override { return userCount; }
-    void DeleteCitrixUserCountFile() override { calls.push_back("DeleteCitrixUserCountFile"); }
-    bool HasActiveDocument() override { return document; }
-    void ReadSettings() override { calls.push_back("ReadSettings"); }
     bool LoadApplicationData() override {
-        calls.push_back("LoadApplicationData");
         // As the document does: the hook block from the record.
         shared->HookTraceSettings = static_cast<uint32_t>(record.word[sw::HOOK_TRACE_LEVEL]);
         shared->HookTraceAreas = static_cast<uint32_t>(record.word[sw::HOOK_AREA_MASK]);
         shared->HookTraceNameCount = static_cast<uint32_t>(record.word[sw::TRACED_MODULE_COUNT]);
-        return true;
-    }
-    void StartSignOnThread() override { calls.push_back("StartSignOnThread"); }
-    void ResetTrayIcon() override { calls.push_back("ResetTrayIcon"); }
-
-    bool Called(const std::string& c) const {
-        return std::find(calls.begin(), calls.end(), c) != calls.end();
+        return RecordingPreferencesHost::LoadApplicationData();
     }
 };
 
@@ -171,24 +125,24 @@ TEST(PreferencesCommand, PageSetsByConfiguration) {
         FakeHost h;
         h.citrixApi = row.citrixApi;
         h.citrixFlag = row.citrixFlag;
-        h.dov = row.dov;
+        h.dov3270 = row.dov;
         h.mode = row.mode;
         Sheet s;
         s.ok = false;
         RunPreferences(h, s.pages, s);
         EXPECT_EQ(s.shown, row.pages) << row.name;
         EXPECT_EQ(s.citrix.adminSwitch, row.citrixApi && row.mode >= kModeAdmin) << row.name;
-        EXPECT_EQ(h.tnRunning, row.citrixFlag ? 0 : 1) << row.name;
+        EXPECT_EQ(h.tn3270Running, row.citrixFlag ? 0 : 1) << row.name;
         EXPECT_FALSE(h.open) << row.name;
     }
     // The option's page without the timing interface: the option counts as not running.
     FakeHost h;
-    h.dov = true;
+    h.dov3270 = true;
     h.zytApi = false;
     Sheet s;
     s.ok = false;
     RunPreferences(h, s.pages, s);
-    EXPECT_EQ(h.tnRunning, 0);
+    EXPECT_EQ(h.tn3270Running, 0);
     EXPECT_EQ(s.tn3270.optionRunning, 0);
 }
 
@@ -200,7 +154,7 @@ TEST(PreferencesCommand, SecondInvocationOnlyBeeps) {
     RunPreferences(h, outer.pages, outer);
     EXPECT_EQ(outer.runs, 1);
     EXPECT_EQ(inner.runs, 0);
-    EXPECT_EQ(std::count(h.calls.begin(), h.calls.end(), "Beep 300 100"), 1);
+    EXPECT_EQ(h.beeps, (std::vector<std::string>{"300 100"}));
     EXPECT_FALSE(h.open);
 }
 
@@ -211,8 +165,8 @@ TEST(PreferencesCommand, PagesStartFromTheStoredRecord) {
     h.citrixApi = true;
     h.citrixFlag = true;
     h.userCount = 12;
-    h.locked = true;
-    h.tnRunning = 1;
+    h.urlLocked = true;
+    h.tn3270Running = 1;
     Sheet s;
     s.ok = false;
     RunPreferences(h, s.pages, s);
