@@ -45,20 +45,7 @@ unsigned long XWindowOf(HWND h) {
 // Starts xdotool on the X server the session runs on. Wine starts the Unix program but
 // gives no handle to wait on: callers wait for the effect instead.
 bool Xdotool(const std::string& args) {
-    std::string line = std::string(QOR_XDOTOOL) + " " + args;
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    std::vector<char> cmd(line.begin(), line.end());
-    cmd.push_back('\0');
-    if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                        &pi))
-        return false;
-    if (pi.hThread)
-        CloseHandle(pi.hThread);
-    if (pi.hProcess)
-        CloseHandle(pi.hProcess);
-    return true;
+    return test_process::StartDetached(std::string(QOR_XDOTOOL) + " " + args);
 }
 
 std::string WindowText(HWND h) {

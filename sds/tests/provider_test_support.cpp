@@ -1,11 +1,11 @@
 #include "provider_test_support.h"
 
 #include "catalogue_rules.h"
+#include "process_launch.h"
 #include "reg_key.h"
 #include "sds_protocol.h"
 #include "sds_test_support.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace providertest {
@@ -240,20 +240,9 @@ std::string BoxText(HWND box) {
 
 bool TypeInto(HWND window, const char* keys) {
     const auto x = reinterpret_cast<uintptr_t>(GetPropA(window, "__wine_x11_whole_window"));
-    char line[512];
-    std::snprintf(line, sizeof line, "%s windowfocus --sync %lu key --clearmodifiers %s",
-                  QOR_XDOTOOL, static_cast<unsigned long>(x), keys);
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!x ||
-        !CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    if (pi.hThread)
-        CloseHandle(pi.hThread);
-    if (pi.hProcess)
-        CloseHandle(pi.hProcess);
-    return true;
+    return x && test_process::StartDetached(std::string(QOR_XDOTOOL) +
+                                            " windowfocus --sync " + std::to_string(x) +
+                                            " key --clearmodifiers " + keys);
 }
 
 } // namespace providertest

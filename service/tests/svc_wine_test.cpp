@@ -10,6 +10,7 @@
 // - Wine keeps no access list for a service: the access list test reads the list that
 //   -Install sets, not what the service manager enforces.
 #include "nt_service.h"
+#include "process_launch.h"
 #include "scratch_folder.h"
 #include "service_handle.h"
 
@@ -352,17 +353,11 @@ TEST_F(Svc, StartsWatchesRelaunchesAdoptsAndStopsTheCollector) {
     CreateDirectoryA(foreign.c_str(), nullptr);
     ASSERT_TRUE(CopyFileA((test_folders::ProgramFolder() + "collector_standin.exe").c_str(),
                           (foreign + "qoragent.exe").c_str(), FALSE));
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    std::string cmd = "\"" + foreign + "qoragent.exe\" foreign";
-    std::vector<char> line(cmd.begin(), cmd.end());
-    line.push_back('\0');
-    ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               foreign.c_str(), &si, &pi));
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    const DWORD foreign_pid = pi.dwProcessId;
+    const test_process::Proc foreign_proc =
+        test_process::Launch("\"" + foreign + "qoragent.exe\" foreign", foreign);
+    ASSERT_NE(foreign_proc.process, nullptr);
+    CloseHandle(foreign_proc.process);
+    const DWORD foreign_pid = foreign_proc.pid;
     ASSERT_TRUE(WaitUntil([&] { return CollectorWindow(foreign_pid) != nullptr; }, 20000));
 
     ASSERT_EQ(RunSvc(bin, "-Install").code, 0u);

@@ -10,6 +10,7 @@
 
 #include "collector_profile.h"
 #include "manager_standin.h"
+#include "process_launch.h"
 #include "scrambled_file.h"
 #include "shared_memory.h"
 
@@ -47,31 +48,8 @@ inline void SetStoredMode(DWORD mode) {
     collector_profile::SetProfileInt("Running Mode", "Mode", mode);
 }
 
-struct Proc {
-    HANDLE process = nullptr;
-    DWORD pid = 0;
-    bool Ended(DWORD wait_ms = 0) const {
-        return WaitForSingleObject(process, wait_ms) == WAIT_OBJECT_0;
-    }
-    DWORD ExitCode() const {
-        DWORD c = 999;
-        GetExitCodeProcess(process, &c);
-        return c;
-    }
-};
-
-inline Proc Launch(const std::string& cmd, const std::string& dir) {
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    std::vector<char> line(cmd.begin(), cmd.end());
-    line.push_back('\0');
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        dir.empty() ? nullptr : dir.c_str(), &si, &pi))
-        return {};
-    CloseHandle(pi.hThread);
-    return {pi.hProcess, pi.dwProcessId};
-}
+using test_process::Launch;
+using test_process::Proc;
 
 struct FindCtx {
     DWORD pid;
@@ -253,7 +231,7 @@ inline void PackModule(const std::string& bin, const std::string& name, const st
     std::string plain = bin + name + ".txt";
     std::ofstream(plain, std::ios::binary) << text;
     Proc p =
-        Launch("\"" + Tcpack() + "\" \"" + plain + "\" \"" + bin + "TC\\" + name + ".dat\"", "");
+        Launch("\"" + Tcpack() + "\" \"" + plain + "\" \"" + bin + "TC\\" + name + ".dat\"");
     ASSERT_NE(p.process, nullptr);
     ASSERT_TRUE(p.Ended(30000));
     ASSERT_EQ(p.ExitCode(), 0u);

@@ -6,6 +6,7 @@
 // update call in the mailbox, and prints p50 and p99 of both side by side.
 //
 //   dov3270_latency.exe [COUNT] [GAP_US]     (beside Dov3270.exe, ZytApi.dll, LX2API, lx2mgr)
+#include "process_launch.h"
 #include "sds_protocol.h"
 #include "shared_memory.h"
 
@@ -39,19 +40,6 @@ std::string Folder() {
     GetModuleFileNameA(nullptr, path, sizeof path);
     *(std::strrchr(path, '\\') + 1) = 0;
     return path;
-}
-
-HANDLE Start(const std::string& command) {
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    std::vector<char> line(command.begin(), command.end());
-    line.push_back(0);
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                        &pi))
-        return nullptr;
-    CloseHandle(pi.hThread);
-    return pi.hProcess;
 }
 
 template <typename F> bool WaitFor(F done, DWORD ms) {
@@ -145,7 +133,7 @@ int main(int argc, char** argv) {
     HANDLE mutex = CreateMutexA(nullptr, FALSE, qor::kNotifyMutexName);
     (void)mutex;
 
-    HANDLE manager = Start("\"" + dir + "lx2mgr.exe\"");
+    HANDLE manager = test_process::Launch("\"" + dir + "lx2mgr.exe\"").process;
     if (!manager || !WaitFor([] { return FindWindowA(kMgrWindowClass, kMgrWindowTitle) != nullptr; }, 20000)) {
         std::printf("no manager\n");
         return 2;
@@ -154,7 +142,7 @@ int main(int argc, char** argv) {
     std::fputs("TRANID: &SYSKEY = &SYSENTER RETURN(\"ENTER\") ONINPUT;\n", rules);
     std::fclose(rules);
     DeleteFileA((dir + "dov3270.log").c_str());
-    HANDLE option = Start("\"" + dir + "Dov3270.exe\" /E WC3270.EXE");
+    HANDLE option = test_process::Launch("\"" + dir + "Dov3270.exe\" /E WC3270.EXE").process;
 
     // The bare client: the same program's host records straight from the manager.
     HMODULE lx2 = LoadLibraryA("LX2API");

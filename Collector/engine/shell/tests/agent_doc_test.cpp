@@ -22,6 +22,7 @@
 #include "collector_profile.h"
 #include "in_process_collector.h"
 #include "manager_standin.h"
+#include "process_launch.h"
 
 #include <gtest/gtest.h>
 
@@ -74,20 +75,7 @@ DWORD RunProgram(const std::string& command, const char* env_name = nullptr,
                  const char* env_value = nullptr) {
     if (env_name)
         SetEnvironmentVariableA(env_name, env_value);
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    std::vector<char> line(command.begin(), command.end());
-    line.push_back(0);
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                        &pi))
-        return 1000;
-    WaitForSingleObject(pi.hProcess, 60000);
-    DWORD code = 1001;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return code;
+    return test_process::RunToExit(command, 60000);
 }
 
 std::vector<std::string> g_boxes;
@@ -614,13 +602,8 @@ TEST_F(Doc, CitrixUserCountFile) {
     HANDLE quit = CreateEventA(nullptr, TRUE, FALSE, quit_name.c_str());
     std::string command = "\"" + ProgramFolder() + "doc_test_helper.exe\" lock \"" + path + "\" " +
                           ready_name + " " + quit_name;
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    std::vector<char> line(command.begin(), command.end());
-    line.push_back(0);
-    ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &si, &pi));
+    const test_process::Proc holder = test_process::Launch(command);
+    ASSERT_NE(holder.process, nullptr);
     ASSERT_EQ(WaitForSingleObject(ready, 30000), WAIT_OBJECT_0);
     app.MarkLog();
     EXPECT_EQ(count.Increment(5), qor::CitrixUserCount::Start::Refused);
@@ -630,9 +613,8 @@ TEST_F(Doc, CitrixUserCountFile) {
               std::string::npos);
     EXPECT_NE(log.find("Cannot lock Citrix Global user count, cannot update!"), std::string::npos);
     SetEvent(quit);
-    WaitForSingleObject(pi.hProcess, 30000);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    holder.Ended(30000);
+    CloseHandle(holder.process);
     CloseHandle(ready);
     CloseHandle(quit);
     EXPECT_EQ(count.Read(), 2u);

@@ -3,6 +3,7 @@
 // Prints figures; it asserts nothing about time.
 #include "bench_channel.h"
 #include "every_notification.h"
+#include "process_launch.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -40,17 +41,7 @@ std::string Folder() {
 }
 
 HANDLE Spawn(const std::string& args) {
-    std::string cmd = "\"" + Folder() + "notify_writer_helper.exe\" " + args;
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    std::vector<char> line(cmd.begin(), cmd.end());
-    line.push_back('\0');
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                        &pi))
-        return nullptr;
-    CloseHandle(pi.hThread);
-    return pi.hProcess;
+    return test_process::Launch("\"" + Folder() + "notify_writer_helper.exe\" " + args).process;
 }
 
 void Report(const char* what, std::vector<double> v, long expected) {

@@ -3,6 +3,7 @@
 #include "agent_log.h"
 #include "agent_log_control.h"
 #include "log_test_util.h"
+#include "process_launch.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -27,25 +28,18 @@ std::string ProgramFolder() {
 }
 
 struct Child {
-    PROCESS_INFORMATION pi{};
+    test_process::Proc proc;
     bool Start(const std::string& args) {
-        std::string cmd = "\"" + ProgramFolder() + "\\log_mutex_holder.exe\" " + args;
-        STARTUPINFOA si{};
-        si.cb = sizeof si;
-        return CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                              &pi) != 0;
+        proc = test_process::Launch("\"" + ProgramFolder() + "\\log_mutex_holder.exe\" " + args);
+        return proc.process != nullptr;
     }
     DWORD Wait() {
-        WaitForSingleObject(pi.hProcess, INFINITE);
-        DWORD code = 99;
-        GetExitCodeProcess(pi.hProcess, &code);
-        return code;
+        proc.Ended(INFINITE);
+        return proc.ExitCode();
     }
     ~Child() {
-        if (pi.hProcess) {
-            CloseHandle(pi.hProcess);
-            CloseHandle(pi.hThread);
-        }
+        if (proc.process)
+            CloseHandle(proc.process);
     }
 };
 

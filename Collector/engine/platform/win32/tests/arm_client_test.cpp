@@ -1,6 +1,7 @@
 // The ARM client with the real adapter library over the recording ARM library stand-in.
 #include "agent_data.h"
 #include "arm_adapter.h"
+#include "process_launch.h"
 #include "store_doubles.h"
 
 #include <windows.h>
@@ -134,21 +135,7 @@ TEST(ArmLoad, MissingArmLibrary) {
     ASSERT_TRUE(CopyFileA((ProgramFolder() + "\\arm_load_helper.exe").c_str(), exe.c_str(), FALSE));
     ASSERT_TRUE(CopyFileA((ProgramFolder() + "\\QorArm4.dll").c_str(),
                           (dir + "\\QorArm4.dll").c_str(), FALSE));
-    auto run = [&]() -> DWORD {
-        std::string cmd = "\"" + exe + "\"";
-        STARTUPINFOA si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si,
-                            &pi))
-            return 999;
-        WaitForSingleObject(pi.hProcess, 60000);
-        DWORD code = 998;
-        GetExitCodeProcess(pi.hProcess, &code);
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-        return code;
-    };
+    auto run = [&] { return test_process::RunToExit("\"" + exe + "\"", 60000, dir); };
     EXPECT_EQ(run(), 10u);
     // With the library beside it the same program loads.
     ASSERT_TRUE(CopyFileA((ProgramFolder() + "\\Libarm4.dll").c_str(),

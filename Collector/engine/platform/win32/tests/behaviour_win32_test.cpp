@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "process_launch.h"
 #include "reading.h"
 
 namespace {
@@ -19,19 +20,7 @@ std::string HelperPath() {
 
 // The id that another process gets for the name.
 DWORD IdInAnotherProcess(const std::string& name) {
-    std::string command = "\"" + HelperPath() + "\" " + name;
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                        &pi))
-        return 0xFFFFFFFF;
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    DWORD code = 0xFFFFFFFF;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return code;
+    return test_process::RunToExit("\"" + HelperPath() + "\" " + name, INFINITE);
 }
 
 class RegistryKey {

@@ -5,6 +5,7 @@
 #include "message_pump.h"
 #include "notification_dispatch.h"
 #include "notification_writer.h"
+#include "process_launch.h"
 #include "recording_log.h"
 #include "shared_block.h"
 #include "thread.h"
@@ -139,17 +140,10 @@ struct Channel : ::testing::Test {
     HANDLE Spawn(const std::string& args) {
         std::string cmd =
             "\"" + HelperPath() + "\" " + mapping + " " + event + " " + mutex + " " + args;
-        STARTUPINFOA si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        std::vector<char> line(cmd.begin(), cmd.end());
-        line.push_back('\0');
-        EXPECT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                   nullptr, &si, &pi))
-            << cmd;
-        CloseHandle(pi.hThread);
-        writers.push_back(pi.hProcess);
-        return pi.hProcess;
+        const HANDLE p = test_process::Launch(cmd).process;
+        EXPECT_NE(p, nullptr) << cmd;
+        writers.push_back(p);
+        return p;
     }
     DWORD ExitCode(HANDLE p) {
         WaitForSingleObject(p, 60000);

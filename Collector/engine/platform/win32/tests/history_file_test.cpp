@@ -2,6 +2,7 @@
 // abandoned by another process, refused files, the UTC date change and retention.
 #include "agent_data.h"
 #include "history_writer.h"
+#include "process_launch.h"
 #include "scrambled_file.h"
 #include "store_doubles.h"
 
@@ -33,15 +34,7 @@ std::string HelperPath() {
 struct Process {
     HANDLE h = nullptr;
     explicit Process(const std::string& args) {
-        std::string cmd = "\"" + HelperPath() + "\" " + args;
-        STARTUPINFOA si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        if (CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                           &pi)) {
-            CloseHandle(pi.hThread);
-            h = pi.hProcess;
-        }
+        h = test_process::Launch("\"" + HelperPath() + "\" " + args).process;
     }
     ~Process() {
         if (h) {
