@@ -3,9 +3,20 @@
 #include <cstring>
 
 namespace manager_test {
+namespace {
+
+struct Library {
+    Library() {
+        WSADATA d;
+        WSAStartup(MAKEWORD(2, 2), &d);
+    }
+    ~Library() { WSACleanup(); }
+};
+
+} // namespace
 
 bool OwnHostAddress(in_addr* out) {
-    links_test::WinsockSession winsock;
+    Library lib;
     char name[256] = "";
     if (gethostname(name, sizeof name) != 0)
         return false;
@@ -17,7 +28,7 @@ bool OwnHostAddress(in_addr* out) {
 }
 
 int UnusedPort() {
-    links_test::WinsockSession winsock;
+    Library lib;
     SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -32,6 +43,8 @@ int UnusedPort() {
 }
 
 ManagerStandIn::ManagerStandIn() {
+    WSADATA d;
+    WSAStartup(MAKEWORD(2, 2), &d);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     if (!OwnHostAddress(&a.sin_addr))

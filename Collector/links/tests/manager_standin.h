@@ -15,8 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include "winsock_session.h"
-
 namespace manager_test {
 
 enum class Answer {
@@ -65,7 +63,6 @@ private:
     void AcceptLoop();
     void Serve(SOCKET s, size_t index);
 
-    links_test::WinsockSession winsock_; // first in, last out
     SOCKET listen_ = INVALID_SOCKET;
     std::atomic<bool> stopping_{false};
     int port_ = 0;

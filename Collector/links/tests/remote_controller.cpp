@@ -2,12 +2,17 @@
 
 #include <vector>
 
-#include "winsock_session.h"
-
 namespace remote_test {
 namespace {
 
-links_test::WinsockSession g_winsock;
+struct Library {
+    Library() {
+        WSADATA d;
+        WSAStartup(MAKEWORD(2, 2), &d);
+    }
+    ~Library() { WSACleanup(); }
+};
+Library g_library;
 
 bool Readable(SOCKET s, DWORD ms) {
     fd_set r;
